@@ -1,0 +1,167 @@
+#include "datenmodul.h"
+
+#include "calc/failure.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <sqlite3.h>
+
+TdmMain *dmMain = nullptr;
+
+namespace {
+
+QString engineMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+} // namespace
+
+// A prepared statement that is finalised on every path out of its scope.
+class TdmMain::Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            throw Failure(engineMessage(db));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(const QStringList &values)
+    {
+        const int parameters = sqlite3_bind_parameter_count(m_stmt);
+        for (int i = 0; i < values.size() && i < parameters; ++i) {
+            const QByteArray value = values.at(i).toUtf8();
+            if (sqlite3_bind_text(m_stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                throw Failure(engineMessage(m_db));
+        }
+    }
+
+    // True while a row is available; throws on an engine failure.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw Failure(engineMessage(m_db));
+    }
+
+    int columns() const { return sqlite3_column_count(m_stmt); }
+    QString name(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
+
+    // Values as the calculations read them: whole numbers in decimal, reals in general
+    // format with at most 15 significant digits and the locale's decimal separator,
+    // text as stored, NULL as empty text.
+    QString text(int column) const
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT: {
+            QLocale locale;
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            return locale.toString(sqlite3_column_double(m_stmt, column), 'g', 15);
+        }
+        default: {
+            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+        }
+        }
+    }
+
+    bool isEmptyText(int column) const
+    {
+        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL || sqlite3_column_bytes(m_stmt, column) == 0;
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+TdmMain::TdmMain(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmMain"));
+}
+
+TdmMain::~TdmMain()
+{
+    sqlite3_close_v2(SqlCon);
+}
+
+void TdmMain::DataModuleCreate()
+{
+    // Nothing is opened here: the first statement opens the file.
+    SqlCon = nullptr;
+}
+
+void TdmMain::connect()
+{
+    if (SqlCon)
+        return;
+    // Read-write as the game's own tools open it, but never created: a missing file is a
+    // failure, not a new empty database.
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(dbName);
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(db);
+        sqlite3_close_v2(db);
+        throw Failure(message);
+    }
+    SqlCon = db;
+}
+
+int TdmMain::ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res)
+{
+    connect();
+    Statement statement(SqlCon, cmd);
+    statement.bind(values);
+    int row = 0;
+    for (; statement.step(); ++row) {
+        const QString suffix = QString::number(row);
+        for (int column = 0; column < statement.columns(); ++column)
+            res.add(statement.name(column) + suffix + QLatin1Char('=') + statement.text(column));
+    }
+    if (row == 0)
+        res.add(QStringLiteral("empty"));
+    return row;
+}
+
+void TdmMain::appendColumn(const char *sql, int column, QStringList &target, int filterColumn)
+{
+    connect();
+    Statement statement(SqlCon, QString::fromUtf8(sql));
+    if (column >= statement.columns() || filterColumn >= statement.columns())
+        return;
+    while (statement.step()) {
+        if (filterColumn < 0 || statement.isEmptyText(filterColumn))
+            target.append(statement.text(column));
+    }
+}
+
+void TdmMain::GetProdsStaetten(QStringList &names)
+{
+    appendColumn("select id, name, prod_zeit_min from produktionsgebaeude order by name;", 1, names);
+}
+
+void TdmMain::GetFoerderungen(QStringList &names)
+{
+    // Buffs that belong to a special building are not offered.
+    appendColumn("select id, name, sondergebäude from foerderungen;", 1, names, 2);
+}
+
+void TdmMain::GetProdWaren(QStringList &waren)
+{
+    appendColumn("select id, prodgut_name from produktionsgebaeude group by prodgut_name order by prodgut_name;", 1,
+                 waren);
+}

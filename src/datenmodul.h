@@ -1,0 +1,48 @@
+#pragma once
+
+#include "namevaluelist.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// The connection to the game database and every statement the program runs against it.
+// The database is only read; it is never created. Engine failures are thrown as Failure
+// with the engine's own message and end the calling handler.
+class TdmMain : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TdmMain(QObject *parent = nullptr);
+    ~TdmMain() override;
+
+    QString dbName;
+
+    void DataModuleCreate();
+
+    // Runs cmd with values bound to its parameters in order and appends one line per
+    // column and row ("<column><row>=<value>") to res, or the single line "empty" when the
+    // statement succeeded without rows. Returns the number of rows.
+    int ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res);
+
+    void GetProdsStaetten(QStringList &names);
+    void GetFoerderungen(QStringList &names);
+    void GetProdWaren(QStringList &waren);
+
+    bool isConnected() const { return SqlCon != nullptr; }
+
+private:
+    class Statement;
+
+    // Opens the connection with the first statement; a failed open is tried again by the
+    // next statement.
+    void connect();
+    void appendColumn(const char *sql, int column, QStringList &target, int filterColumn = -1);
+
+    sqlite3 *SqlCon = nullptr;
+};
+
+extern TdmMain *dmMain;

@@ -1,0 +1,50 @@
+#include "guard.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace guard {
+
+QString failureText(const QString &text)
+{
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + QLatin1Char('.');
+    return text;
+}
+
+static QWidget *messageParent()
+{
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    return parent;
+}
+
+void showFailure(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, appTitle(), failureText(text), QMessageBox::Ok, messageParent());
+    box.setObjectName(QStringLiteral("failureMessage"));
+    box.exec();
+}
+
+void showInformation(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, messageParent());
+    box.setObjectName(QStringLiteral("informationMessage"));
+    box.exec();
+}
+
+bool inputError(QWidget *focusTarget, const QString &text)
+{
+    // Without a parent the box centres itself on the screen rather than on the window.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("inputError"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (focusTarget)
+        focusTarget->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+} // namespace guard

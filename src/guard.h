@@ -1,0 +1,52 @@
+#pragma once
+
+// One guard around every event handler: a failure ends the handler and is shown to the
+// user; nothing throws through Qt's event loop. Also the program's standard message windows.
+
+#include "calc/failure.h"
+
+#include <QString>
+
+#include <exception>
+
+class QWidget;
+
+namespace guard {
+
+// Caption of every information and failure message.
+inline QString appTitle()
+{
+    return QStringLiteral("Velmar-Viridizoreriruzedi");
+}
+
+// The failure text as shown: a "." is appended when the last character sorts above "."
+// (a letter, a digit, "?" ...), but not after ".", ")", "!" or a quote mark.
+QString failureText(const QString &text);
+
+void showFailure(const QString &text);
+void showInformation(const QString &text);
+
+// The input error report: caption "Fehler", error icon, OK as default button, centred on
+// the screen. Afterwards focusTarget gets the focus. Always returns false, so an input
+// check can end with `return inputError(...)`.
+bool inputError(QWidget *focusTarget, const QString &text);
+
+template <typename Handler>
+bool run(Handler &&handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (const Failure &failure) {
+        showFailure(failure.text());
+    } catch (const std::bad_alloc &) {
+        showFailure(QStringLiteral("Zu wenig Arbeitsspeicher"));
+    } catch (const std::exception &error) {
+        showFailure(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showFailure(QStringLiteral("Unbekannter Fehler"));
+    }
+    return false;
+}
+
+} // namespace guard

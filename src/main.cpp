@@ -1,0 +1,588 @@
+#include "main.h"
+
+#include "calc/calc.h"
+#include "datenmodul.h"
+#include "guard.h"
+#include "settings/inifile.h"
+#include "styles/styles.h"
+#include "timecalc.h"
+#include "ui_main.h"
+#include "ui_timecalc.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTextCursor>
+
+#include <algorithm>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+const QString kBuildingByName = QStringLiteral("select * from produktionsgebaeude where name = ?;");
+const QString kBuffByName = QStringLiteral("select * from foerderungen where name = ?;");
+const QString kBuildingsByGood = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;");
+const QString kBuildingByGoodAndName =
+    QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;");
+
+calc::ProductionRow productionRow(const NameValueList &list)
+{
+    return {list.value(u"prodgut_name0"), list.value(u"prodgut_anzahl0"), list.value(u"zutat1_name0"),
+            list.value(u"zutat1_anzahl0"), list.value(u"zutat2_name0"), list.value(u"zutat2_anzahl0")};
+}
+
+// Suspends repainting of a list while it is refilled and resumes it on every path out,
+// also when the loader fails half-way; whatever was loaded until then is shown.
+class ListFill
+{
+public:
+    explicit ListFill(QComboBox *box) : m_box(box)
+    {
+        m_box->setUpdatesEnabled(false);
+        m_box->clear();
+    }
+    ~ListFill()
+    {
+        setSortedItems(m_box, std::move(items));
+        m_box->setCurrentIndex(-1);
+        m_box->setUpdatesEnabled(true);
+    }
+    ListFill(const ListFill &) = delete;
+    ListFill &operator=(const ListFill &) = delete;
+
+    QStringList items;
+
+private:
+    QComboBox *m_box;
+};
+
+void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
+{
+    box->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+void setSortedItems(QComboBox *box, QStringList items)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One sort key per item makes sorting 100,000 names cheap compared to comparing
+    // through the collator each time.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(collator.sortKey(items.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const auto &key : keys)
+        sorted.append(items.at(key.second));
+    box->addItems(sorted);
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ui->centralwidget->setFixedSize(826, 444);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ui->N1->setSeparator(true);
+
+    // The status bar sits inside the group box of page 1 with two panels of its own.
+    m_statusNotice = new QLabel(QStringLiteral("Velmar Viridizoreriruzedi"), ui->StatusBar1);
+    m_statusNotice->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    m_statusNotice->setFixedWidth(120);
+    m_statusHint = new QLabel(ui->StatusBar1);
+    m_statusHint->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    m_statusHint->setFixedWidth(400);
+    ui->StatusBar1->addWidget(m_statusNotice);
+    ui->StatusBar1->addWidget(m_statusHint);
+
+    // Digits only while typing; the length limit lives in the validator rather than in
+    // maxLength, because a production time taken over from the database is put in as it is.
+    auto *twoDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this);
+    auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
+    for (QLineEdit *edit : {ui->edtprodmin, ui->edtProdsek, ui->edtMinuten, ui->edtSekunden})
+        edit->setValidator(twoDigits);
+    ui->edtZielmenge->setValidator(digits);
+
+    for (QComboBox *box : {ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2}) {
+        // The boxes have a fixed size: measuring every item for a size hint would only
+        // cost time with long lists.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        if (auto *view = qobject_cast<QListView *>(box->view()))
+            view->setUniformItemSizes(true);
+    }
+
+    auto *group = new QButtonGroup(ui->rgrpBuff);
+    group->setObjectName(QStringLiteral("rgrpBuffGroup"));
+    group->addButton(ui->rgrpBuffItem0, 0);
+    group->addButton(ui->rgrpBuffItem1, 1);
+    group->addButton(ui->rgrpBuffItem2, 2);
+
+    ui->btnCalcTargetDateTime->hide();
+    ui->btnCalc->setIcon(styles::icon(QStringLiteral("calculator")));
+    ui->btnClose->setIcon(styles::icon(QStringLiteral("emergency-exit_white")));
+    ui->btnCalcTargetDateTime->setIcon(styles::icon(QStringLiteral("clock")));
+    ui->btnCalc2->setIcon(styles::icon(QStringLiteral("calc_fixed")));
+    ui->btnClose2->setIcon(styles::icon(QStringLiteral("exit_fixed")));
+
+    wireEvents();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::wireEvents()
+{
+    auto on = [this](auto *sender, auto signal, void (TfrmMain::*handler)(QObject *)) {
+        QObject::connect(sender, signal, this, [this, sender, handler] {
+            guard::run([&] { (this->*handler)(sender); });
+        });
+    };
+    on(ui->cbxStaetten, &QComboBox::activated, &TfrmMain::cbxStaettenChange);
+    on(ui->cbxBuff, &QComboBox::activated, &TfrmMain::cbxBuffChange);
+    on(ui->btnCalc, &QPushButton::clicked, &TfrmMain::btnCalcClick);
+    on(ui->cbxWaren, &QComboBox::activated, &TfrmMain::cbxWarenChange);
+    on(ui->edtGebaeude, &QComboBox::activated, &TfrmMain::edtGebaeudeChange);
+    on(ui->btnCalc2, &QPushButton::clicked, &TfrmMain::btnCalc2Click);
+    on(ui->btnCalcTargetDateTime, &QToolButton::clicked, &TfrmMain::btnCalcTargetDateTimeClick);
+    on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
+    auto *group = ui->rgrpBuff->findChild<QButtonGroup *>();
+    on(group, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
+
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->btnClose), static_cast<QAbstractButton *>(ui->btnClose2)})
+        QObject::connect(button, &QAbstractButton::clicked, this, &QWidget::close);
+    QObject::connect(ui->mnuclose, &QAction::triggered, this, &QWidget::close);
+    // A menu that closes leaves no hint behind.
+    for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuFarben})
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this] { showHint(QString()); });
+}
+
+void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUse)
+{
+    dmMain->dbName = programFolder + QStringLiteral("fennrath.db3");
+    ConfigFileName = programFolder + QStringLiteral("velmarrozedide.cfg");
+    const QFileInfo database(dmMain->dbName);
+    if (!database.exists() || database.isDir()) {
+        guard::showInformation(QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
+        m_terminate = true;
+        return;
+    }
+    slProduktion.clear();
+    slProduktion2.clear();
+    slFoerderung.clear();
+    LoadRegisteredStyles();
+    const QFileInfo config(ConfigFileName);
+    if (config.exists() && !config.isDir()) {
+        ReadSavedStyle(this);
+        ActivateStyle(this, CurrentStyleName);
+    } else {
+        CurrentStyleName = styleInUse;
+    }
+}
+
+void TfrmMain::FormActivate()
+{
+    {
+        ListFill fill(ui->cbxBuff);
+        dmMain->GetFoerderungen(fill.items);
+    }
+    {
+        ListFill fill(ui->cbxStaetten);
+        dmMain->GetProdsStaetten(fill.items);
+    }
+    {
+        ListFill fill(ui->cbxWaren);
+        dmMain->GetProdWaren(fill.items);
+    }
+    SetGlyphs(this);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    ui->PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+    // Runs once: closing one of the program's modal windows never refills the lists.
+    guard::run([this] { FormActivate(); });
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // Our own hint display replaces the status bar's automatic one.
+        showHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::showHint(const QString &hint)
+{
+    m_statusHint->setText(hint);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    // On page 2, Enter calculates (or presses the focused button) and Escape closes; not
+    // with modifiers, not on page 1 and not from the result box.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool page2 = ui->PageControl1->currentWidget() == ui->tbsMenge;
+    if (!page2 || modifiers != Qt::NoModifier || focusWidget() == ui->mmoErgebnis) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && ui->tbsMenge->isAncestorOf(button))
+            button->click();
+        else
+            ui->btnCalc2->click();
+        return;
+    case Qt::Key_Escape:
+        ui->btnClose2->click();
+        return;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery();
+    FormClose();
+    event->accept();
+}
+
+void TfrmMain::FormCloseQuery()
+{
+    // A settings file that cannot be written is told, and closing goes on.
+    guard::run([this] { WriteUsedStyle(this); });
+}
+
+void TfrmMain::FormClose()
+{
+    slProduktion.clear();
+    slProduktion2.clear();
+    slFoerderung.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Page 1: yield of one buff
+
+void TfrmMain::fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted)
+{
+    const calc::LevelList levels = calc::levelList(buildingName, maxLevelText);
+    box->clear();
+    if (sorted)
+        setSortedItems(box, levels.items);
+    else
+        box->addItems(levels.items);
+    box->setCurrentIndex(levels.selected);
+}
+
+void TfrmMain::cbxStaettenChange(QObject *sender)
+{
+    slProduktion.clear();
+    dmMain->ExecuteSelect(kBuildingByName, {ui->cbxStaetten->currentText()}, slProduktion);
+    const QString maxLevel = slProduktion.value(u"max_stufen0");
+    InsertProdZeit(sender, slProduktion.value(u"prod_zeit_min0"));
+    fillLevels(ui->cbxStufe, ui->cbxStaetten->currentText(), maxLevel, false);
+}
+
+void TfrmMain::updateBuffDuration()
+{
+    const int k = ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId();
+    const QString key = QStringLiteral("dauer%1%2").arg(k + 1).arg(0);
+    LaufzeitInMin = k < 0 ? 0 : calc::wholeNumberOr(slFoerderung.value(key), 0);
+    LaufzeitInSek = qint64(LaufzeitInMin) * 60;
+}
+
+void TfrmMain::cbxBuffChange(QObject *sender)
+{
+    slFoerderung.clear();
+    dmMain->ExecuteSelect(kBuffByName, {ui->cbxBuff->currentText()}, slFoerderung);
+    ui->lblBuffwert->setText(slFoerderung.value(u"multiplikator0") + QStringLiteral("-fach Buff"));
+    // A friend's buff may not exist; the item stays selected even when it gets disabled.
+    ui->rgrpBuffItem1->setEnabled(slFoerderung.value(u"dauer20") != QLatin1String("0"));
+    ui->rgrpBuffItem2->setEnabled(slFoerderung.value(u"dauer30") != QLatin1String("0"));
+    updateBuffDuration();
+    if (ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() >= 0)
+        rgrpBuffClick(sender);
+}
+
+void TfrmMain::rgrpBuffClick(QObject *)
+{
+    updateBuffDuration();
+    ui->lblLaufzeittext->setText(calc::GetLaufzeit(LaufzeitInSek));
+    updateBuffEnd();
+}
+
+bool TfrmMain::CheckValues(QObject *)
+{
+    if (ui->cbxStaetten->currentIndex() < 0)
+        return guard::inputError(ui->cbxStaetten, QStringLiteral("Bitte ein Produktionsgebäude auswählen"));
+    const qint32 minutes = calc::wholeNumberOr(ui->edtprodmin->text(), 0);
+    if (minutes < 1 || minutes > 59)
+        return guard::inputError(ui->edtprodmin,
+                                 QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben"));
+    if (ui->cbxStufe->currentIndex() < 0)
+        return guard::inputError(ui->cbxStufe, QStringLiteral("Bitte eine Ausbaustufe auswählen"));
+    const qint32 seconds = calc::wholeNumberOr(ui->edtProdsek->text(), 0);
+    if (seconds < 0 || seconds > 59)
+        return guard::inputError(ui->edtProdsek,
+                                 QStringLiteral("Ungültige Sekundenangabe, bitte einen Wert zwischen 0 und 59 eingeben"));
+    if (ui->cbxBuff->currentIndex() < 0)
+        return guard::inputError(ui->cbxBuff, QStringLiteral("Bitte eine Förderung/Buff auswählen"));
+    if (ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() < 0)
+        return guard::inputError(ui->rgrpBuffItem0,
+                                 QStringLiteral("Fehlende Auswahl \"wer bufft\", bitte einen Wert auswählen"));
+    return true;
+}
+
+void TfrmMain::btnCalcClick(QObject *sender)
+{
+    const calc::ProductionRow row = productionRow(slProduktion);
+    if (!CheckValues(sender))
+        return;
+    const QStringList lines = calc::yieldLines({row, slFoerderung.value(u"multiplikator0"), ui->cbxStufe->currentText(),
+                                                ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek});
+    setPlainLines(ui->mmoErg, lines);
+}
+
+void TfrmMain::InsertProdZeit(QObject *sender, const QString &value)
+{
+    if (!ui->mnuProdzeituebernahme->isChecked())
+        return;
+    const calc::ProdZeit time = calc::splitProdZeit(value);
+    if (sender == ui->cbxStaetten) {
+        ui->edtprodmin->setText(time.minutes);
+        ui->edtProdsek->setText(time.seconds);
+    } else {
+        ui->edtMinuten->setText(time.minutes);
+        ui->edtSekunden->setText(time.seconds);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Page 2: runtime for a quantity
+
+void TfrmMain::cbxWarenChange(QObject *sender)
+{
+    slProduktion2.clear();
+    const int producers = dmMain->ExecuteSelect(kBuildingsByGood, {ui->cbxWaren->currentText()}, slProduktion2);
+    ui->edtGebaeude->clear();
+    if (producers >= 2) {
+        ui->edtGebaeude->setEnabled(true);
+        QStringList names;
+        for (int i = 0; i < producers; ++i)
+            names.append(slProduktion2.value(QStringLiteral("name%1").arg(i)));
+        ui->edtGebaeude->addItems(names);
+    } else {
+        ui->edtGebaeude->setEnabled(false);
+        ui->edtGebaeude->addItem(slProduktion2.value(u"name0"));
+    }
+    InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
+    ui->edtGebaeude->setCurrentIndex(0);
+    fillLevels(ui->cbxStufe2, slProduktion2.value(u"name0"), slProduktion2.value(u"max_stufen0"), true);
+}
+
+void TfrmMain::edtGebaeudeChange(QObject *sender)
+{
+    slProduktion2.clear();
+    dmMain->ExecuteSelect(kBuildingByGoodAndName, {ui->cbxWaren->currentText(), ui->edtGebaeude->currentText()},
+                          slProduktion2);
+    InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
+    fillLevels(ui->cbxStufe2, slProduktion2.value(u"name0"), slProduktion2.value(u"max_stufen0"), true);
+}
+
+bool TfrmMain::CheckValuesPage2(QObject *)
+{
+    if (calc::wholeNumberOr(ui->edtZielmenge->text(), 0) < 1)
+        return guard::inputError(ui->edtZielmenge, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
+    if (ui->cbxWaren->currentIndex() < 0)
+        return guard::inputError(ui->cbxWaren, QStringLiteral("Bitte eine Ware auswählen"));
+    if (ui->cbxStufe2->currentIndex() < 0)
+        return guard::inputError(ui->cbxStufe2, QStringLiteral("Bitte eine Ausbaustufe auswählen"));
+    const qint32 minutes = calc::wholeNumberOr(ui->edtMinuten->text(), 0);
+    if (minutes < 1 || minutes > 59)
+        return guard::inputError(ui->edtMinuten,
+                                 QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben"));
+    const qint32 seconds = calc::wholeNumberOr(ui->edtSekunden->text(), 0);
+    if (seconds < 0 || seconds > 59)
+        return guard::inputError(ui->edtSekunden,
+                                 QStringLiteral("Ungültige Sekundenangabe, bitte einen Wert zwischen 0 und 59 eingeben"));
+    return true;
+}
+
+void TfrmMain::btnCalc2Click(QObject *sender)
+{
+    const calc::ProductionRow row = productionRow(slProduktion2);
+    if (!CheckValuesPage2(sender))
+        return;
+    const QStringList lines = calc::runtimeLines({row, ui->edtZielmenge->text(), ui->cbxStufe2->currentText(),
+                                                  ui->edtMinuten->text(), ui->edtSekunden->text()});
+    setPlainLines(ui->mmoErgebnis, lines);
+    QTextCursor cursor = ui->mmoErgebnis->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    ui->mmoErgebnis->setTextCursor(cursor);
+    ui->mmoErgebnis->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------------------
+// Buff end time and the start-time dialog
+
+QDateTime TfrmMain::GetTargetDateTime(QObject *) const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (LaufzeitInMin <= 0)
+        return now;
+    return now.addSecs(qint64(LaufzeitInMin) * 60);
+}
+
+void TfrmMain::updateBuffEnd()
+{
+    const QDateTime end = GetTargetDateTime(this);
+    if (frmTimeCalc) {
+        frmTimeCalc->EndDateTime = end;
+        frmTimeCalc->BuffRange = LaufzeitInMin;
+    }
+    ui->lblTargetTime->setText(calc::buffEndText(end, calc::timeSeparator(QLocale())));
+    ui->btnCalcTargetDateTime->show();
+}
+
+void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
+{
+    if (ui->cbxBuff->currentText().isEmpty() || ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() < 0) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Velmar RozeDide"), QStringLiteral("Fehlende Eingabe"),
+                        QMessageBox::Close, this);
+        box.setObjectName(QStringLiteral("missingInput"));
+        box.setInformativeText(QStringLiteral("Es müssen ein Buff und wer bufft ausgewählt sein."));
+        box.setEscapeButton(QMessageBox::Close);
+        box.exec();
+        return;
+    }
+    if (frmTimeCalc)
+        frmTimeCalc->exec();
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+void TfrmMain::showInfoWarning()
+{
+    QMessageBox dlgInfo(QMessageBox::Warning, QStringLiteral("Warnung"), QStringLiteral("Warning"), QMessageBox::Ok,
+                        this);
+    dlgInfo.setObjectName(QStringLiteral("dlgInfo"));
+    dlgInfo.setInformativeText(QStringLiteral(
+        "Du hast die Übernahme der Produktionszeiten eingeschaltet. Dies sind die Zeiten ohne Wege, für ein genaues "
+        "Ergebnis musst Du die gesmte Produktionszeit (findest du unter Details bei der Gebäudeinfo (im Spiel) "
+        "eingeben."));
+    dlgInfo.setEscapeButton(QMessageBox::Ok);
+    dlgInfo.exec();
+}
+
+void TfrmMain::ReadSavedStyle(QObject *)
+{
+    const settings::IniFile file = settings::IniFile::read(ConfigFileName);
+    CurrentStyleName = file.value(QStringLiteral("Schema"), QStringLiteral("Style"), QStringLiteral("Carbon"));
+    ui->mnuProdzeituebernahme->setChecked(
+        settings::readOnOff(file.value(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"))));
+    if (ui->mnuProdzeituebernahme->isChecked())
+        showInfoWarning();
+}
+
+void TfrmMain::WriteUsedStyle(QObject *)
+{
+    settings::IniFile file = settings::IniFile::read(ConfigFileName);
+    file.setValue(QStringLiteral("Schema"), QStringLiteral("Style"), CurrentStyleName);
+    file.setValue(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"),
+                  ui->mnuProdzeituebernahme->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    file.write(ConfigFileName);
+}
+
+void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
+{
+    // The action already toggled its check mark on the click.
+    if (ui->mnuProdzeituebernahme->isChecked())
+        showInfoWarning();
+}
+
+// ---------------------------------------------------------------------------------------
+// Styles and icon sets
+
+void TfrmMain::LoadRegisteredStyles()
+{
+    const QStringList names = styles::registeredStyleNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto *entry = new QAction(names.at(i), ui->mnuFarben);
+        entry->setObjectName(QStringLiteral("mnuStil%1").arg(i + 1));
+        QObject::connect(entry, &QAction::triggered, this,
+                         [this, entry] { guard::run([&] { mnuStyleClick(entry); }); });
+        ui->mnuFarben->addAction(entry);
+    }
+}
+
+void TfrmMain::mnuStyleClick(QObject *sender)
+{
+    const auto *entry = qobject_cast<QAction *>(sender);
+    if (!entry)
+        return;
+    CurrentStyleName = entry->text();
+    SetGlyphs(sender);
+    ActivateStyle(sender, CurrentStyleName);
+}
+
+void TfrmMain::ActivateStyle(QObject *, const QString &styleName)
+{
+    styles::activateStyle(styleName);
+}
+
+void TfrmMain::SetGlyphs(QObject *sender)
+{
+    const int set = styles::iconSetFor(CurrentStyleName);
+    if (set >= 0)
+        ChangeGlyphs(sender, set);
+}
+
+void TfrmMain::ChangeGlyphs(QObject *, int typ)
+{
+    static const QStringList light = {QStringLiteral("calculator"), QStringLiteral("emergency-exit_white"),
+                                      QStringLiteral("delete_white"), QStringLiteral("time_arrow_white")};
+    static const QStringList dark = {QStringLiteral("calculator_black"), QStringLiteral("emergency-exit_black"),
+                                     QStringLiteral("delete_black"), QStringLiteral("time_arrow_black")};
+    if (typ != 0 && typ != 1)
+        return;
+    const QStringList &list = typ == 0 ? light : dark;
+    const QString small = typ == 0 ? QStringLiteral("clock") : QStringLiteral("clock_black");
+    ui->btnCalcTargetDateTime->setIcon(styles::icon(small));
+    ui->btnCalc->setIcon(styles::icon(list.at(0)));
+    ui->btnClose->setIcon(styles::icon(list.at(1)));
+    if (frmTimeCalc) {
+        frmTimeCalc->form()->btnCalcTime->setIcon(styles::icon(list.at(3)));
+        frmTimeCalc->form()->btnCloseDialog->setIcon(styles::icon(list.at(2)));
+    }
+}

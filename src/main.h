@@ -1,0 +1,112 @@
+#pragma once
+
+#include "namevaluelist.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QStatusBar;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// The main window: page "Menge pro Buff" (yield of one buff) and page "Laufzeit für Menge"
+// (runtime for a target quantity). Handlers carry the names of the events they answer.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    Ui::TfrmMain *form() const { return ui.get(); }
+
+    // Creation: file locations, the database check, the style menu and saved settings.
+    // programFolder ends with a path separator.
+    void FormCreate(const QString &programFolder, const QString &styleInUse);
+    // True when the game database was missing and the program must end.
+    bool terminateRequested() const { return m_terminate; }
+
+    // First showing: fills the three pick lists and applies the icon set.
+    void FormActivate();
+
+    QString ConfigFileName;
+    QString CurrentStyleName;
+    qint32 LaufzeitInMin = 0;
+    qint64 LaufzeitInSek = 0;
+
+    // Each page keeps the building it shows: page 1 computes with slProduktion, page 2
+    // with slProduktion2, so a pick on one page never changes the result of the other.
+    NameValueList slProduktion;
+    NameValueList slProduktion2;
+    NameValueList slFoerderung;
+
+    // Page 1
+    void cbxStaettenChange(QObject *sender);
+    void cbxBuffChange(QObject *sender);
+    void rgrpBuffClick(QObject *sender);
+    bool CheckValues(QObject *sender);
+    void btnCalcClick(QObject *sender);
+    void InsertProdZeit(QObject *sender, const QString &value);
+
+    // Page 2
+    void cbxWarenChange(QObject *sender);
+    void edtGebaeudeChange(QObject *sender);
+    bool CheckValuesPage2(QObject *sender);
+    void btnCalc2Click(QObject *sender);
+
+    // Buff end time and the start-time dialog
+    QDateTime GetTargetDateTime(QObject *sender) const;
+    void btnCalcTargetDateTimeClick(QObject *sender);
+
+    // Settings
+    void ReadSavedStyle(QObject *sender);
+    void WriteUsedStyle(QObject *sender);
+    void mnuProdzeituebernahmeClick(QObject *sender);
+
+    // Styles and icon sets
+    void LoadRegisteredStyles();
+    void mnuStyleClick(QObject *sender);
+    void ActivateStyle(QObject *sender, const QString &styleName);
+    void SetGlyphs(QObject *sender);
+    void ChangeGlyphs(QObject *sender, int typ);
+
+    // Shows a long hint in the second status-bar panel.
+    void showHint(const QString &hint);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void wireEvents();
+    void updateBuffDuration();
+    void updateBuffEnd();
+    void fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted);
+    void showInfoWarning();
+    void FormCloseQuery();
+    void FormClose();
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    QLabel *m_statusNotice = nullptr;
+    QLabel *m_statusHint = nullptr;
+    bool m_terminate = false;
+    bool m_activated = false;
+};
+
+// Keeps a pick list in the locale's alphabetical order, letter case ignored: the items are
+// sorted once and added in one go, so that even very long lists fill quickly.
+void setSortedItems(QComboBox *box, QStringList items);
+
+extern TfrmMain *frmMain;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfrmTimeCalc;
+}
+
+// The start-time dialog: when to start the buff so that it runs out at a chosen time of day.
+class TfrmTimeCalc : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTimeCalc(QWidget *parent = nullptr);
+    ~TfrmTimeCalc() override;
+
+    Ui::TfrmTimeCalc *form() const { return ui.get(); }
+
+    // End of the buff: set by the buff end update of the main window, replaced by each
+    // calculation here.
+    QDateTime EndDateTime;
+    // Buff duration in minutes.
+    qint32 BuffRange = 0;
+
+    void FormActivate();
+    void btnCalcTimeClick(QObject *sender);
+    void btnCloseDialogClick(QObject *sender);
+
+    void done(int result) override;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCloseQuery();
+
+    std::unique_ptr<Ui::TfrmTimeCalc> ui;
+};
+
+extern TfrmTimeCalc *frmTimeCalc;

@@ -1,0 +1,110 @@
+#include "velmarrozedide.h"
+
+#include "datenmodul.h"
+#include "guard.h"
+#include "main.h"
+#include "styles/styles.h"
+#include "timecalc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTranslator>
+
+namespace velmar {
+
+namespace {
+
+// Standard buttons and context menus read German, whatever the system language.
+void loadGermanTranslations()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+void setProgramFont()
+{
+    QFont font;
+    // Tahoma where it is installed, otherwise the closest sans serif at the same size.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
+
+QString activateStartStyle()
+{
+    const QString carbon = QStringLiteral("Carbon");
+    try {
+        styles::activateStyle(carbon);
+        return carbon;
+    } catch (const Failure &failure) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), failure.text());
+        box.addButton(QStringLiteral("&Schließen"), QMessageBox::RejectRole);
+        box.exec();
+        return QStringLiteral("Windows");
+    }
+}
+
+} // namespace
+
+QString programFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+}
+
+bool startProgram(const QString &folder)
+{
+    QString programFolder = folder;
+    if (!programFolder.endsWith(QLatin1Char('/')) && !programFolder.endsWith(QDir::separator()))
+        programFolder += QLatin1Char('/');
+
+    loadGermanTranslations();
+    setProgramFont();
+    styles::captureSystemLook();
+    const QString styleInUse = activateStartStyle();
+    QCoreApplication::setApplicationName(guard::appTitle());
+
+    dmMain = new TdmMain;
+    guard::run([] { dmMain->DataModuleCreate(); });
+
+    frmMain = new TfrmMain;
+    guard::run([&] { frmMain->FormCreate(programFolder, styleInUse); });
+    if (frmMain->terminateRequested()) {
+        endProgram();
+        return false;
+    }
+
+    frmTimeCalc = new TfrmTimeCalc(frmMain);
+
+    // Logging off or shutting down writes the settings, nothing more.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, frmMain, [](QSessionManager &) {
+        if (frmMain)
+            guard::run([] { frmMain->WriteUsedStyle(frmMain); });
+    });
+
+    frmMain->show();
+    return true;
+}
+
+void endProgram()
+{
+    delete frmMain; // owns frmTimeCalc
+    frmMain = nullptr;
+    frmTimeCalc = nullptr;
+    delete dmMain;
+    dmMain = nullptr;
+}
+
+} // namespace velmar
