@@ -1,0 +1,220 @@
+#pragma once
+
+// Shared by the window tests: game databases written by the test, the program started
+// against a folder of the test's own, and message boxes answered as a user would.
+
+#include "datenmodul.h"
+#include "main.h"
+#include "timecalc.h"
+#include "ui_main.h"
+#include "ui_timecalc.h"
+#include "velmarrozedide.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+// The schema of the game database and a small set of rows most tests can use.
+inline const char *const kSchema = R"sql(
+CREATE TABLE produktionsgebaeude (id INTEGER PRIMARY KEY, name TEXT, prod_zeit_min TEXT, prodgut_name TEXT,
+    prodgut_anzahl INTEGER, zutat1_name TEXT, zutat1_anzahl INTEGER, zutat2_name TEXT, zutat2_anzahl INTEGER,
+    max_stufen INTEGER);
+CREATE TABLE foerderungen (id INTEGER PRIMARY KEY, name TEXT, "sondergebäude" TEXT, multiplikator INTEGER,
+    dauer1 INTEGER, dauer2 INTEGER, dauer3 INTEGER);
+)sql";
+
+inline const char *const kRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);
+INSERT INTO produktionsgebaeude VALUES (2, 'Bäckerei', '12:30', 'Brot', 2, 'Mehl', 3, 'Wasser', 1, 12);
+INSERT INTO produktionsgebaeude VALUES (3, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Gold', 2, 'Edelsteine', 3, 7);
+INSERT INTO produktionsgebaeude VALUES (4, 'alte Schmiede', '4:5', 'Werkzeug', 1, 'Eisen', 1, 'Holz', 1, 3);
+INSERT INTO produktionsgebaeude VALUES (5, 'Zimmerei', '5:00', 'Bretter', 3, 'Baumstamm', 1, 'Leim', 0, 4);
+INSERT INTO produktionsgebaeude VALUES (6, 'Ölmühle', '2:15', 'Öl', 1, '', 0, NULL, NULL, 2);
+INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
+INSERT INTO foerderungen VALUES (2, 'Dreifach', '', 3, 120, 0, 240);
+INSERT INTO foerderungen VALUES (3, 'Schlossbuff', 'Märchenschloss', 5, 60, 60, 60);
+INSERT INTO foerderungen VALUES (4, 'ausdauer', NULL, 4, 1, 0, 0);
+)sql";
+
+// Writes a database file from SQL; fails the test when the SQL does not run.
+inline bool makeDatabase(const QString &path, const QByteArray &sql)
+{
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    char *error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        qWarning("makeDatabase: %s", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+// A message box (or other modal window) the test saw and answered.
+struct SeenBox
+{
+    QString className;
+    QString objectName;
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;       // button texts
+    QString defaultButton;     // text of the default button, if any
+};
+
+// Runs action; every modal message box that comes up meanwhile is recorded and answered
+// by pressing the button named in answer (or its default/escape button when answer is
+// empty). Other modal windows are handed to onDialog, which must close them.
+class ModalWatcher
+{
+public:
+    explicit ModalWatcher(QString answer = QString()) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+        m_timer.start(5);
+    }
+
+    std::function<void(QWidget *)> onDialog;
+    QList<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_handling)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            SeenBox s;
+            s.className = QString::fromLatin1(box->metaObject()->className());
+            s.objectName = box->objectName();
+            s.title = box->windowTitle();
+            s.text = box->text();
+            s.informativeText = box->informativeText();
+            s.icon = box->icon();
+            QAbstractButton *toPress = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                s.buttons.append(button->text());
+                if (!m_answer.isEmpty() && button->text() == m_answer)
+                    toPress = button;
+            }
+            if (box->defaultButton())
+                s.defaultButton = box->defaultButton()->text();
+            seen.append(s);
+            if (!toPress)
+                toPress = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
+                                               : box->escapeButton();
+            if (!toPress && !box->buttons().isEmpty())
+                toPress = box->buttons().constFirst();
+            m_handling = box;
+            QTimer::singleShot(0, toPress, [toPress] { toPress->click(); });
+        } else if (onDialog) {
+            m_handling = modal;
+            QPointer<QWidget> dialog(modal);
+            QTimer::singleShot(0, modal, [this, dialog] {
+                if (dialog)
+                    onDialog(dialog);
+            });
+        }
+    }
+
+    QString m_answer;
+    QTimer m_timer;
+    QPointer<QWidget> m_handling;
+};
+
+// The program started against a temporary folder of its own.
+class Program
+{
+public:
+    // Writes fennrath.db3 from sql (schema and rows by default) and, when given, the
+    // settings file; then runs the program's start-up. Message boxes during start-up are
+    // answered and kept in startupBoxes.
+    bool start(const QByteArray &sql = QByteArray(kSchema) + kRows, const std::optional<QByteArray> &config = {})
+    {
+        if (!dir.isValid() || !makeDatabase(databasePath(), sql))
+            return false;
+        if (config) {
+            QFile file(configPath());
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(*config);
+        }
+        return run();
+    }
+
+    // Start-up only, against whatever the folder holds.
+    bool run()
+    {
+        ModalWatcher watcher;
+        running = velmar::startProgram(dir.path() + QLatin1Char('/'));
+        startupBoxes = watcher.seen;
+        if (running)
+            QTest::qWaitForWindowExposed(frmMain);
+        return running;
+    }
+
+    ~Program() { end(); }
+
+    void end()
+    {
+        if (running) {
+            velmar::endProgram();
+            running = false;
+        }
+    }
+
+    QString databasePath() const { return dir.filePath(QStringLiteral("fennrath.db3")); }
+    QString configPath() const { return dir.filePath(QStringLiteral("velmarrozedide.cfg")); }
+    Ui::TfrmMain *ui() const { return frmMain->form(); }
+
+    QTemporaryDir dir;
+    bool running = false;
+    QList<SeenBox> startupBoxes;
+};
+
+// Picks an item of a pick list as the user does: by its text, through the activated signal.
+inline bool pick(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+    return true;
+}
+
+// Runs action and answers what comes up; returns the boxes seen.
+inline QList<SeenBox> answering(const std::function<void()> &action, const QString &answer = QString())
+{
+    ModalWatcher watcher(answer);
+    action();
+    return watcher.seen;
+}
+
+inline QStringList itemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+} // namespace testsupport
