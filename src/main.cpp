@@ -104,7 +104,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->N1->setSeparator(true);
 
     // The status bar sits inside the group box of page 1 with two panels of its own.
-    m_statusNotice = new QLabel(QStringLiteral("Velmar Viridizoreriruzedi"), ui->StatusBar1);
+    m_statusNotice = new QLabel(QStringLiteral("Velmar RozeDide"), ui->StatusBar1);
     m_statusNotice->setObjectName(QStringLiteral("StatusBar1Panel0"));
     m_statusNotice->setFixedWidth(120);
     m_statusHint = new QLabel(ui->StatusBar1);

@@ -1,0 +1,90 @@
+// Starts the program against a folder with a game database, fills both pages with a
+// typical calculation and saves pictures of both pages and the start-time dialog for every
+// style: screenshots <program folder> <output folder>
+#include "main.h"
+#include "styles/styles.h"
+#include "timecalc.h"
+#include "ui_main.h"
+#include "ui_timecalc.h"
+#include "velmarrozedide.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void pickFirst(QComboBox *box)
+{
+    if (box->count() == 0)
+        return;
+    box->setCurrentIndex(0);
+    Q_EMIT box->activated(0);
+}
+
+QString fileStem(QString style)
+{
+    return style.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshots <program folder> <output folder>\n");
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(output);
+    if (!velmar::startProgram(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/')))
+        return 1;
+    QApplication::processEvents();
+    Ui::TfrmMain *ui = frmMain->form();
+
+    // A typical use of both pages.
+    pickFirst(ui->cbxStaetten);
+    pickFirst(ui->cbxBuff);
+    ui->edtprodmin->setText(QStringLiteral("3"));
+    ui->edtProdsek->setText(QStringLiteral("30"));
+    ui->btnCalc->click();
+    ui->edtZielmenge->setText(QStringLiteral("250"));
+    for (int i = 0; i < ui->cbxWaren->count(); ++i) {
+        ui->cbxWaren->setCurrentIndex(i);
+        Q_EMIT ui->cbxWaren->activated(i);
+        if (ui->edtGebaeude->isEnabled())
+            break;
+    }
+    ui->edtMinuten->setText(QStringLiteral("5"));
+    ui->edtSekunden->setText(QStringLiteral("0"));
+    ui->btnCalc2->click();
+    frmTimeCalc->form()->dtpTargetTime->setTime(QTime(20, 0));
+    frmTimeCalc->btnCalcTimeClick(nullptr);
+
+    int saved = 0;
+    for (const QString &style : styles::registeredStyleNames()) {
+        frmMain->CurrentStyleName = style;
+        frmMain->SetGlyphs(nullptr);
+        styles::activateStyle(style);
+        QApplication::processEvents();
+        const QString stem = output + QLatin1Char('/') + fileStem(style);
+        ui->PageControl1->setCurrentIndex(0);
+        QApplication::processEvents();
+        saved += frmMain->grab().save(stem + QStringLiteral("-page1.png"));
+        ui->PageControl1->setCurrentIndex(1);
+        QApplication::processEvents();
+        saved += frmMain->grab().save(stem + QStringLiteral("-page2.png"));
+        frmTimeCalc->show();
+        QApplication::processEvents();
+        saved += frmTimeCalc->grab().save(stem + QStringLiteral("-dialog.png"));
+        frmTimeCalc->hide();
+    }
+    std::printf("%d pictures in %s\n", saved, qPrintable(output));
+    velmar::endProgram();
+    return 0;
+}
