@@ -94,6 +94,15 @@ void setSortedItems(QComboBox *box, QStringList items)
     box->addItems(sorted);
 }
 
+void fitCaptions(QWidget *window)
+{
+    // Captions are sized for Tahoma; widen them where the fallback font needs more room.
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && !label->wordWrap())
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+}
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
 {
     ui->setupUi(this);
@@ -102,6 +111,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->centralwidget->setFixedSize(826, 444);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->N1->setSeparator(true);
+    fitCaptions(this);
 
     // The status bar sits inside the group box of page 1 with two panels of its own.
     m_statusNotice = new QLabel(QStringLiteral("Velmar RozeDide"), ui->StatusBar1);
@@ -168,8 +178,13 @@ void TfrmMain::wireEvents()
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->btnClose), static_cast<QAbstractButton *>(ui->btnClose2)})
         QObject::connect(button, &QAbstractButton::clicked, this, &QWidget::close);
     QObject::connect(ui->mnuclose, &QAction::triggered, this, &QWidget::close);
-    // A menu that closes leaves no hint behind.
+    // A highlighted menu entry shows its long hint (empty for entries without one); a menu
+    // that closes leaves no hint behind.
+    // Only the menus of the menu bar clear it: a submenu closes after the mouse already
+    // moved on to the next entry.
     for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuFarben})
+        QObject::connect(menu, &QMenu::hovered, this, [this](QAction *entry) { showHint(entry->statusTip()); });
+    for (QMenu *menu : {ui->Datei1, ui->mnuSetup})
         QObject::connect(menu, &QMenu::aboutToHide, this, [this] { showHint(QString()); });
 }
 

@@ -109,4 +109,7 @@ private:
 // sorted once and added in one go, so that even very long lists fill quickly.
 void setSortedItems(QComboBox *box, QStringList items);
 
+// Widens the fixed-size captions of a window where the font in use needs more room.
+void fitCaptions(QWidget *window);
+
 extern TfrmMain *frmMain;

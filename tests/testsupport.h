@@ -11,6 +11,7 @@
 #include "velmarrozedide.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>

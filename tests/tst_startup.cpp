@@ -1,0 +1,394 @@
+// Start-up, the game database, the pick lists, the hint display and the close paths of
+// the main window.
+#include "testsupport.h"
+
+#include "calc/failure.h"
+#include "namevaluelist.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QtTest>
+
+using namespace testsupport;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void missingDatabaseEndsTheProgram_data();
+    void missingDatabaseEndsTheProgram();
+    void executeSelect();
+    void executeSelectKeepsParametersAsText();
+    void engineFailuresEndTheHandler();
+    void missingTableLeavesLaterListsEmpty();
+    void listsAreFilteredAndSorted();
+    void listsFillOnlyAtFirstShowing();
+    void onlyUserPicksRunHandlers();
+    void windowLayout();
+    void tabOrder();
+    void statusBarShowsLongHints();
+    void menuEntryHint();
+    void escapeClosesOnlyOnPage2();
+    void everyClosePathEnds_data();
+    void everyClosePathEnds();
+};
+
+void TestStartup::missingDatabaseEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("workInProgramFolder");
+    QTest::newRow("working directory elsewhere") << false;
+    QTest::newRow("working directory is the program folder") << true;
+}
+
+void TestStartup::missingDatabaseEndsTheProgram()
+{
+    QFETCH(bool, workInProgramFolder);
+    Program program;
+    QTemporaryDir elsewhere;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workInProgramFolder ? program.dir.path() : elsewhere.path());
+
+    QVERIFY(!program.run());
+    QDir::setCurrent(previous);
+
+    QCOMPARE(program.startupBoxes.size(), 1);
+    const SeenBox &box = program.startupBoxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(box.text, QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(!frmMain);
+    QVERIFY(!dmMain);
+    // No database and no settings file appeared anywhere.
+    QCOMPARE(QDir(program.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestStartup::executeSelect()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fennrath.db3"));
+    QVERIFY(makeDatabase(path, "CREATE TABLE t (id INTEGER, name TEXT, prod_zeit_min TEXT, wert REAL);"
+                               "INSERT INTO t VALUES (1, 'Sägewerk', '3:00', 2.5);"
+                               "INSERT INTO t VALUES (2, NULL, '12:30', 1234567.125);"));
+    TdmMain dm;
+    dm.dbName = path;
+
+    NameValueList list;
+    QCOMPARE(dm.ExecuteSelect(QStringLiteral("select id, name, prod_zeit_min from t order by id"), {}, list), 2);
+    QCOMPARE(list.lines(), (QStringList{"id0=1", "name0=Sägewerk", "prod_zeit_min0=3:00", "id1=2", "name1=",
+                                        "prod_zeit_min1=12:30"}));
+    // ExecuteSelect appends; the caller clears.
+    dm.ExecuteSelect(QStringLiteral("select id from t where id > 5"), {}, list);
+    QCOMPARE(list.lines().constLast(), QStringLiteral("empty"));
+    QCOMPARE(list.count(), 7);
+    QCOMPARE(list.value(u"NAME0"), QStringLiteral("Sägewerk"));
+    QCOMPARE(list.value(u"empty"), QString());
+
+    // Reals in the German locale: decimal comma, no grouping.
+    list.clear();
+    dm.ExecuteSelect(QStringLiteral("select wert from t order by id"), {}, list);
+    QCOMPARE(list.lines(), (QStringList{"wert0=2,5", "wert1=1234567,125"}));
+}
+
+void TestStartup::executeSelectKeepsParametersAsText()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fennrath.db3"));
+    QVERIFY(makeDatabase(path, QByteArray(kSchema) + kRows));
+    TdmMain dm;
+    dm.dbName = path;
+    NameValueList list;
+    const QString hostile = QStringLiteral("x' OR '1'='1\"; DROP TABLE foerderungen; --");
+    QCOMPARE(dm.ExecuteSelect(QStringLiteral("select * from foerderungen where name = ?;"), {hostile}, list), 0);
+    QCOMPARE(list.lines(), QStringList{QStringLiteral("empty")});
+    list.clear();
+    QCOMPARE(dm.ExecuteSelect(QStringLiteral("select count(*) as n from foerderungen"), {}, list), 1);
+    QCOMPARE(list.value(u"n0"), QStringLiteral("4"));
+}
+
+void TestStartup::engineFailuresEndTheHandler()
+{
+    QTemporaryDir dir;
+    TdmMain dm;
+    dm.dbName = dir.filePath(QStringLiteral("fennrath.db3"));
+    NameValueList list;
+    // A missing file is not created; the next statement tries to open it again.
+    try {
+        dm.ExecuteSelect(QStringLiteral("select 1"), {}, list);
+        QFAIL("a missing database must fail");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.text(), QStringLiteral("unable to open database file"));
+    }
+    QVERIFY(!QFile::exists(dm.dbName));
+    QVERIFY(makeDatabase(dm.dbName, "CREATE TABLE t (a); INSERT INTO t VALUES (7);"));
+    dm.ExecuteSelect(QStringLiteral("select a from t"), {}, list);
+    QCOMPARE(list.lines(), QStringList{QStringLiteral("a0=7")});
+
+    try {
+        dm.ExecuteSelect(QStringLiteral("select * from nirgends"), {}, list);
+        QFAIL("a missing table must fail");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.text(), QStringLiteral("no such table: nirgends"));
+    }
+    QCOMPARE(list.count(), 1); // no "empty" line on the failure path
+}
+
+void TestStartup::missingTableLeavesLaterListsEmpty()
+{
+    Program program;
+    QVERIFY(program.start(
+        "CREATE TABLE produktionsgebaeude (id INTEGER PRIMARY KEY, name TEXT, prod_zeit_min TEXT, prodgut_name TEXT,"
+        " prodgut_anzahl INTEGER, zutat1_name TEXT, zutat1_anzahl INTEGER, zutat2_name TEXT, zutat2_anzahl INTEGER,"
+        " max_stufen INTEGER);"
+        "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);"));
+    QCOMPARE(program.startupBoxes.size(), 1);
+    const SeenBox &box = program.startupBoxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, QStringLiteral("no such table: foerderungen."));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(program.ui()->cbxBuff->count(), 0);
+    QCOMPARE(program.ui()->cbxStaetten->count(), 0);
+    QCOMPARE(program.ui()->cbxWaren->count(), 0);
+    QVERIFY(frmMain->isVisible());
+}
+
+void TestStartup::listsAreFilteredAndSorted()
+{
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.startupBoxes.isEmpty());
+    Ui::TfrmMain *ui = program.ui();
+    // Buffs of a special building are not offered; letter case does not decide the order.
+    QCOMPARE(itemsOf(ui->cbxBuff), (QStringList{"ausdauer", "Dreifach", "Zweifach"}));
+    QCOMPARE(itemsOf(ui->cbxStaetten),
+             (QStringList{"alte Schmiede", "Bäckerei", "Märchenschloss", "Ölmühle", "Sägewerk", "Zimmerei"}));
+    QCOMPARE(itemsOf(ui->cbxWaren), (QStringList{"Bretter", "Brot", "Öl", "Werkzeug", "Zauberstaub"}));
+    for (QComboBox *box : {ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren})
+        QCOMPARE(box->currentIndex(), -1);
+}
+
+void TestStartup::listsFillOnlyAtFirstShowing()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    QCOMPARE(ui->cbxStaetten->count(), 6);
+    // Another program adds a building; closing one of our message windows must not refill.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(program.databasePath()).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "INSERT INTO produktionsgebaeude (id, name) VALUES (99, 'Neubau')", nullptr, nullptr,
+                          nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    const QList<SeenBox> boxes = answering([&] { QTest::mouseClick(ui->btnCalc, Qt::LeftButton); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, QStringLiteral("Fehler"));
+    frmMain->activateWindow();
+    QApplication::processEvents();
+    QCOMPARE(ui->cbxStaetten->count(), 6);
+}
+
+void TestStartup::onlyUserPicksRunHandlers()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    ui->cbxStaetten->setCurrentIndex(ui->cbxStaetten->findText(QStringLiteral("Sägewerk")));
+    QCOMPARE(ui->cbxStufe->count(), 0);
+    QCOMPARE(frmMain->slProduktion.count(), 0);
+    QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
+    QCOMPARE(itemsOf(ui->cbxStufe), (QStringList{"1", "2", "3", "4", "5"}));
+    QCOMPARE(ui->cbxStufe->currentText(), QStringLiteral("1"));
+
+    ui->cbxBuff->setCurrentIndex(ui->cbxBuff->findText(QStringLiteral("Zweifach")));
+    QCOMPARE(ui->lblBuffwert->text(), QString());
+    QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
+    QCOMPARE(ui->lblBuffwert->text(), QStringLiteral("2-fach Buff"));
+}
+
+void TestStartup::windowLayout()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    QCOMPARE(frmMain->windowTitle(), QStringLiteral("Velmar Viridizoreriruzedi"));
+    QCOMPARE(frmMain->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(ui->centralwidget->size(), QSize(826, 444));
+    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+    QCOMPARE(ui->PageControl1->currentWidget(), ui->tbsBuff);
+    QCOMPARE(ui->PageControl1->tabText(0), QStringLiteral("Menge pro Buff"));
+    QCOMPARE(ui->PageControl1->tabText(1), QStringLiteral("Laufzeit für Menge"));
+    QVERIFY(ui->btnCalcTargetDateTime->isHidden());
+    QVERIFY(!ui->mmoErg->isEnabled());
+    QVERIFY(!ui->edtGebaeude->isEnabled());
+    QCOMPARE(ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId(), 0);
+    QCOMPARE(ui->edtprodmin->text(), QStringLiteral("0"));
+    QCOMPARE(ui->edtSekunden->text(), QString());
+    // The status bar lives inside the group box of page 1.
+    QVERIFY(ui->GroupBox1->isAncestorOf(ui->StatusBar1));
+    QCOMPARE(ui->StatusBar1->geometry(), QRect(2, 393, 812, 19));
+    QVERIFY(ui->GroupBox1->rect().contains(ui->StatusBar1->geometry()));
+    // Every control of the pages lies inside its page.
+    for (int index : {0, 1}) {
+        ui->PageControl1->setCurrentIndex(index);
+        QApplication::processEvents();
+        QWidget *page = index == 0 ? static_cast<QWidget *>(ui->GroupBox1) : static_cast<QWidget *>(ui->Panel2);
+        for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(page->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+    ui->PageControl1->setCurrentIndex(0);
+    // Texts fit their labels.
+    for (QLabel *label : frmMain->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && !label->wordWrap())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->objectName() + QLatin1Char(' ') + QString::number(label->width()) + QLatin1Char(' ')
+                                + QString::number(label->fontMetrics().horizontalAdvance(label->text()))
+                                + label->font().toString()));
+    }
+    // The digit boxes refuse letters as they are typed.
+    ui->edtprodmin->clear();
+    QTest::keyClicks(ui->edtprodmin, QStringLiteral("a1b2c3"));
+    QCOMPARE(ui->edtprodmin->text(), QStringLiteral("12"));
+    ui->PageControl1->setCurrentIndex(1);
+    QTest::keyClicks(ui->edtZielmenge, QStringLiteral("12x345"));
+    QCOMPARE(ui->edtZielmenge->text(), QStringLiteral("12345"));
+}
+
+void TestStartup::tabOrder()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QCOMPARE(QApplication::focusWidget(), ui->PageControl1->tabBar());
+    auto chain = [&](int steps) {
+        QList<QWidget *> seen;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.append(QApplication::focusWidget());
+        }
+        return seen;
+    };
+    const QList<QWidget *> page1 = chain(9);
+    QCOMPARE(page1, (QList<QWidget *>{ui->cbxStaetten, ui->cbxBuff, ui->cbxStufe, ui->rgrpBuffItem0, ui->edtprodmin,
+                                       ui->edtProdsek, ui->btnClose, ui->btnCalc, ui->PageControl1->tabBar()}));
+    ui->PageControl1->setCurrentIndex(1);
+    ui->PageControl1->tabBar()->setFocus();
+    const QList<QWidget *> page2 = chain(9);
+    QCOMPARE(page2, (QList<QWidget *>{ui->edtZielmenge, ui->cbxWaren, ui->edtMinuten, ui->edtSekunden,
+                                       ui->cbxStufe2, ui->mmoErgebnis, ui->btnCalc2, ui->btnClose2,
+                                       ui->PageControl1->tabBar()}));
+}
+
+void TestStartup::statusBarShowsLongHints()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    auto *panel = ui->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"));
+    QVERIFY(panel);
+    QCOMPARE(ui->cbxBuff->toolTip(), QStringLiteral("Buff auswählen"));
+
+    struct Case
+    {
+        QWidget *widget;
+        QString hint;
+    };
+    ui->btnCalcTargetDateTime->show();
+    const QList<Case> cases = {
+        {ui->cbxBuff, QStringLiteral("Wähle den Buff aus, den Du einsetzen möchtest")},
+        {ui->Label1, QString()},
+        {ui->btnCalc, QStringLiteral("Startet die Berechnung")},
+        {ui->mmoErg, QString()},
+        {ui->lblTargetTime, QStringLiteral("Wenn Du den Buff jetzt startest, endet er zu siem Zeitpunkt")},
+        {ui->rgrpBuffItem1, QStringLiteral("Markiere wer den Buff setzt")},
+        {ui->edtprodmin, QStringLiteral("Gib den Minutenanteil der Gesamtproduktionszeit (inkl. Wege) ein.")},
+        {ui->GroupBox1, QString()},
+    };
+    for (const Case &c : cases) {
+        QTest::mouseMove(c.widget, c.widget->rect().center());
+        QTRY_COMPARE(panel->text(), c.hint);
+    }
+}
+
+void TestStartup::menuEntryHint()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    auto *panel = ui->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"));
+    ui->mnuSetup->popup(frmMain->mapToGlobal(QPoint(40, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(ui->mnuSetup));
+    ui->mnuSetup->setActiveAction(ui->mnuProdzeituebernahme);
+    QTRY_COMPARE(panel->text(), QStringLiteral("Die Produktionszeiten ohne Wege übernehmen"));
+    ui->mnuSetup->setActiveAction(ui->mnuFarben->menuAction());
+    QTRY_COMPARE(panel->text(), QString());
+    ui->mnuSetup->setActiveAction(ui->mnuProdzeituebernahme);
+    QTRY_COMPARE(panel->text(), QStringLiteral("Die Produktionszeiten ohne Wege übernehmen"));
+    ui->mnuSetup->hide();
+    QTRY_COMPARE(panel->text(), QString());
+}
+
+void TestStartup::escapeClosesOnlyOnPage2()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    ui->edtprodmin->setFocus();
+    QTest::keyClick(ui->edtprodmin, Qt::Key_Escape);
+    QVERIFY(frmMain->isVisible());
+    ui->PageControl1->setCurrentIndex(1);
+    ui->edtZielmenge->setFocus();
+    QTest::keyClick(ui->edtZielmenge, Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(frmMain->isVisible());
+    QTest::keyClick(ui->edtZielmenge, Qt::Key_Escape);
+    QVERIFY(!frmMain->isVisible());
+}
+
+void TestStartup::everyClosePathEnds_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("button on page 1") << QStringLiteral("btnClose");
+    QTest::newRow("button on page 2") << QStringLiteral("btnClose2");
+    QTest::newRow("menu entry") << QStringLiteral("mnuclose");
+    QTest::newRow("window close box") << QStringLiteral("close");
+}
+
+void TestStartup::everyClosePathEnds()
+{
+    QFETCH(QString, path);
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    if (path == QLatin1String("btnClose")) {
+        QTest::mouseClick(ui->btnClose, Qt::LeftButton);
+    } else if (path == QLatin1String("btnClose2")) {
+        ui->PageControl1->setCurrentIndex(1);
+        QTest::mouseClick(ui->btnClose2, Qt::LeftButton);
+    } else if (path == QLatin1String("mnuclose")) {
+        ui->mnuclose->trigger();
+    } else {
+        frmMain->close();
+    }
+    QVERIFY(!frmMain->isVisible());
+    // With the main window gone no window of the program is left open, so the program ends.
+    QVERIFY(frmMain->testAttribute(Qt::WA_QuitOnClose));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    QCOMPARE(frmMain->slProduktion.count(), 0);
+    // The preferences are written on the way out.
+    QVERIFY(QFile::exists(program.configPath()));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
