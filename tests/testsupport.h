@@ -79,6 +79,7 @@ struct SeenBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;       // button texts
     QString defaultButton;     // text of the default button, if any
+    bool mainWindowShown = false; // whether the main window was on screen meanwhile
 };
 
 // Runs action; every modal message box that comes up meanwhile is recorded and answered
@@ -118,6 +119,7 @@ private:
             }
             if (box->defaultButton())
                 s.defaultButton = box->defaultButton()->text();
+            s.mainWindowShown = frmMain && frmMain->isVisible();
             seen.append(s);
             if (!toPress)
                 toPress = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())

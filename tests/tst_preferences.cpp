@@ -1,0 +1,326 @@
+// The preferences file, the production-time option, the style menu and the icon sets, as
+// the user meets them through the main window.
+#include "testsupport.h"
+
+#include "styles/styles.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kWarning = QStringLiteral(
+    "Du hast die Übernahme der Produktionszeiten eingeschaltet. Dies sind die Zeiten ohne Wege, für ein genaues "
+    "Ergebnis musst Du die gesmte Produktionszeit (findest du unter Details bei der Gebäudeinfo (im Spiel) eingeben.");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage picture(const QIcon &icon)
+{
+    return icon.pixmap(32, 32).toImage();
+}
+
+QColor windowColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Active, QPalette::Window);
+}
+
+// The palette a style sets, measured on a fresh widget.
+QColor windowColourOf(const QString &style)
+{
+    styles::activateStyle(style);
+    QWidget probe;
+    return windowColour(&probe);
+}
+
+QAction *styleEntry(const QString &name)
+{
+    for (QAction *entry : frmMain->form()->mnuFarben->actions()) {
+        if (entry->text() == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void optionOnWarnsDuringStartUp();
+    void readingTheFile_data();
+    void readingTheFile();
+    void closeKeepsTheRestOfTheFile();
+    void fileFromScratch();
+    void optionClickedTwice();
+    void takeOverOnlyWhileOptionIsOn();
+    void failedWriteIsToldAndTheProgramCloses_data();
+    void failedWriteIsToldAndTheProgramCloses();
+
+    void styleMenu();
+    void switchRestylesEveryWindowAtOnce();
+    void iconSetsFollowTheStyleGroups();
+    void unknownSavedStyle();
+    void savedStyleComesBack();
+};
+
+void TestPreferences::optionOnWarnsDuringStartUp()
+{
+    Program program;
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n")));
+    QCOMPARE(program.startupBoxes.size(), 1);
+    const SeenBox &box = program.startupBoxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Warnung"));
+    QCOMPARE(box.text, QStringLiteral("Warning"));
+    QCOMPARE(box.informativeText, kWarning);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(!box.mainWindowShown);
+    QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
+}
+
+void TestPreferences::readingTheFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("option");
+
+    QTest::newRow("no Produktionszeit section") << QByteArray("[Schema]\nStyle=Light\n") << "Light" << false;
+    QTest::newRow("letter case of names") << QByteArray("[sCHEMA]\nSTYLE=Silver\n[PRODUKTIONSZEIT]\nübernehmen=1\n")
+                                          << "Silver" << true;
+    QTest::newRow("Windows-1252 file") << QByteArray("[Produktionszeit]\r\n\xDC" "bernehmen=1\r\n") << "Carbon"
+                                       << true;
+    QTest::newRow("hexadecimal value") << QByteArray("[Produktionszeit]\nÜbernehmen=0x10\n") << "Carbon" << true;
+    QTest::newRow("value that is no number") << QByteArray("[Produktionszeit]\nÜbernehmen=abc\n") << "Carbon"
+                                             << false;
+    QTest::newRow("empty file") << QByteArray() << "Carbon" << false;
+}
+
+void TestPreferences::readingTheFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, style);
+    QFETCH(bool, option);
+    Program program;
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
+    QCOMPARE(frmMain->CurrentStyleName, style);
+    QCOMPARE(program.ui()->mnuProdzeituebernahme->isChecked(), option);
+    QCOMPARE(program.startupBoxes.size(), option ? 1 : 0);
+}
+
+void TestPreferences::closeKeepsTheRestOfTheFile()
+{
+    Program program;
+    const QByteArray content = "; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
+                               "[Extra]\r\n# Kommentar\r\nA=1\r\n";
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
+    frmMain->close();
+    QCOMPARE(readAll(program.configPath()),
+             QByteArray("; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
+                        "[Extra]\r\n# Kommentar\r\nA=1\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
+}
+
+void TestPreferences::fileFromScratch()
+{
+    Program program;
+    QVERIFY(program.start());
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
+    frmMain->close();
+    QCOMPARE(readAll(program.configPath()),
+             QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
+}
+
+void TestPreferences::optionClickedTwice()
+{
+    Program program;
+    QVERIFY(program.start());
+    QAction *option = program.ui()->mnuProdzeituebernahme;
+    const QList<SeenBox> boxes = answering([&] {
+        option->trigger();
+        option->trigger();
+    });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, QStringLiteral("Warnung"));
+    QVERIFY(!option->isChecked());
+
+    // Switched on, it is remembered.
+    answering([&] { option->trigger(); });
+    frmMain->close();
+    QVERIFY(readAll(program.configPath()).contains("Übernehmen=1"));
+}
+
+void TestPreferences::takeOverOnlyWhileOptionIsOn()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
+    ui->PageControl1->setCurrentIndex(1);
+    QVERIFY(pick(ui->cbxWaren, QStringLiteral("Werkzeug")));
+    QCOMPARE(ui->edtprodmin->text(), QStringLiteral("0"));
+    QCOMPARE(ui->edtMinuten->text(), QString());
+
+    answering([&] { ui->mnuProdzeituebernahme->trigger(); });
+    // Switching on changes nothing at once; the next pick takes the time over.
+    QCOMPARE(ui->edtprodmin->text(), QStringLiteral("0"));
+    QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
+    QCOMPARE(ui->edtprodmin->text(), QStringLiteral("12"));
+    QCOMPARE(ui->edtProdsek->text(), QStringLiteral("30"));
+    QVERIFY(pick(ui->cbxWaren, QStringLiteral("Werkzeug")));
+    QCOMPARE(ui->edtMinuten->text(), QStringLiteral("4"));
+    QCOMPARE(ui->edtSekunden->text(), QStringLiteral("5"));
+    // Page 1 is left alone by a pick on page 2.
+    QCOMPARE(ui->edtprodmin->text(), QStringLiteral("12"));
+}
+
+void TestPreferences::failedWriteIsToldAndTheProgramCloses_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("settings path is a folder") << false;
+    QTest::newRow("read-only program folder") << true;
+}
+
+void TestPreferences::failedWriteIsToldAndTheProgramCloses()
+{
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    Program program;
+    const QByteArray old = "[Schema]\r\nStyle=Light\r\n";
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, readOnlyFolder ? std::optional<QByteArray>(old) : std::nullopt));
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(program.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QDir(program.dir.path()).mkdir(QStringLiteral("velmarrozedide.cfg")));
+    }
+    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    QFile::setPermissions(program.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.constFirst().text,
+             QStringLiteral("In %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(program.configPath())));
+    QVERIFY(!frmMain->isVisible());
+    if (readOnlyFolder)
+        QCOMPARE(readAll(program.configPath()), old);
+    // No half-written file is left behind.
+    const QStringList expected = readOnlyFolder ? QStringList{"fennrath.db3", "velmarrozedide.cfg"}
+                                                : QStringList{"fennrath.db3"};
+    QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
+}
+
+void TestPreferences::styleMenu()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QList<QAction *> entries = program.ui()->mnuFarben->actions();
+    QStringList captions, names;
+    for (const QAction *entry : entries) {
+        captions.append(entry->text());
+        names.append(entry->objectName());
+        QVERIFY(!entry->isChecked());
+    }
+    QCOMPARE(captions, (QStringList{"Windows", "Metropolis UI Dark", "Iceberg Classico", "Aqua Light Slate", "Silver",
+                                    "Carbon", "Metropolis UI Blue", "Light", "Emerald Light Slate"}));
+    QCOMPARE(names, (QStringList{"mnuStil1", "mnuStil2", "mnuStil3", "mnuStil4", "mnuStil5", "mnuStil6", "mnuStil7",
+                                 "mnuStil8", "mnuStil9"}));
+}
+
+void TestPreferences::switchRestylesEveryWindowAtOnce()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QColor light = windowColourOf(QStringLiteral("Light"));
+    const QColor carbon = windowColourOf(QStringLiteral("Carbon"));
+    QVERIFY(light != carbon);
+    QCOMPARE(windowColour(frmMain), carbon);
+    QCOMPARE(windowColour(frmTimeCalc), carbon);
+    styleEntry(QStringLiteral("Light"))->trigger();
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Light"));
+    QCOMPARE(windowColour(frmMain), light);
+    QCOMPARE(windowColour(frmTimeCalc), light);
+    QCOMPARE(windowColour(program.ui()->cbxStaetten), light);
+    frmMain->close();
+    QVERIFY(readAll(program.configPath()).contains("Style=Light\r\n"));
+}
+
+void TestPreferences::iconSetsFollowTheStyleGroups()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    auto shows = [&](const QString &calculator, const QString &exit, const QString &clock, const QString &timeArrow,
+                     const QString &remove) {
+        return picture(ui->btnCalc->icon()) == picture(styles::icon(calculator))
+            && picture(ui->btnClose->icon()) == picture(styles::icon(exit))
+            && picture(ui->btnCalcTargetDateTime->icon()) == picture(styles::icon(clock))
+            && picture(frmTimeCalc->form()->btnCalcTime->icon()) == picture(styles::icon(timeArrow))
+            && picture(frmTimeCalc->form()->btnCloseDialog->icon()) == picture(styles::icon(remove));
+    };
+    auto lightSet = [&] {
+        return shows("calculator", "emergency-exit_white", "clock", "time_arrow_white", "delete_white");
+    };
+    auto darkSet = [&] {
+        return shows("calculator_black", "emergency-exit_black", "clock_black", "time_arrow_black", "delete_black");
+    };
+    const QImage fixedCalc = picture(ui->btnCalc2->icon());
+    QVERIFY(lightSet()); // Carbon at start
+    styleEntry(QStringLiteral("Silver"))->trigger();
+    QVERIFY(lightSet());
+    styleEntry(QStringLiteral("Light"))->trigger();
+    QVERIFY(darkSet());
+    styleEntry(QStringLiteral("Silver"))->trigger();
+    QVERIFY(darkSet());
+    styleEntry(QStringLiteral("Metropolis UI Dark"))->trigger();
+    QVERIFY(lightSet());
+    styleEntry(QStringLiteral("Windows"))->trigger();
+    QVERIFY(darkSet());
+    QCOMPARE(picture(ui->btnCalc2->icon()), fixedCalc);
+}
+
+void TestPreferences::unknownSavedStyle()
+{
+    const QColor carbon = windowColourOf(QStringLiteral("Carbon"));
+    Program program;
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, QByteArray("[Schema]\r\nStyle=Nirgendwo\r\n")));
+    QCOMPARE(program.startupBoxes.size(), 1);
+    QCOMPARE(program.startupBoxes.constFirst().text, QStringLiteral("Stil 'Nirgendwo' nicht gefunden."));
+    QCOMPARE(program.startupBoxes.constFirst().icon, QMessageBox::Critical);
+    QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(windowColour(frmMain), carbon);
+    QCOMPARE(picture(program.ui()->btnCalc->icon()), picture(styles::icon(QStringLiteral("calculator"))));
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Nirgendwo"));
+    frmMain->close();
+    QVERIFY(readAll(program.configPath()).contains("Style=Nirgendwo\r\n"));
+}
+
+void TestPreferences::savedStyleComesBack()
+{
+    const QColor blue = windowColourOf(QStringLiteral("Metropolis UI Blue"));
+    styles::activateStyle(QStringLiteral("Carbon"));
+    QString config;
+    {
+        Program first;
+        QVERIFY(first.start());
+        styleEntry(QStringLiteral("Metropolis UI Blue"))->trigger();
+        frmMain->close();
+        config = QString::fromUtf8(readAll(first.configPath()));
+    }
+    Program second;
+    QVERIFY(second.start(QByteArray(kSchema) + kRows, config.toUtf8()));
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Metropolis UI Blue"));
+    QCOMPARE(windowColour(frmMain), blue);
+}
+
+QTEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
