@@ -1,0 +1,269 @@
+#include "styles.h"
+
+#include "calc/failure.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QMetaEnum>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+
+#include <array>
+#include <mutex>
+
+// The resource registration function Q_INIT_RESOURCE declares has external linkage in the
+// global namespace, so the macro must not be expanded inside a namespace.
+static void registerStyleResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace styles {
+
+namespace {
+
+// Our own looks are palettes on Fusion: it is the one Qt style that draws everything from
+// the palette, on every platform.
+const QString OwnLooksBaseStyle = QStringLiteral("fusion");
+
+struct StyleEntry {
+    QString name;
+    QString file; // empty: the system look
+};
+
+// Menu order of the "&Farben" menu.
+const std::array<StyleEntry, 9> &styleTable()
+{
+    static const std::array<StyleEntry, 9> table = { {
+        { QStringLiteral("Windows"), QString() },
+        { QStringLiteral("Metropolis UI Dark"), QStringLiteral(":/styles/metropolis-ui-dark.json") },
+        { QStringLiteral("Iceberg Classico"), QStringLiteral(":/styles/iceberg-classico.json") },
+        { QStringLiteral("Aqua Light Slate"), QStringLiteral(":/styles/aqua-light-slate.json") },
+        { QStringLiteral("Silver"), QStringLiteral(":/styles/silver.json") },
+        { QStringLiteral("Carbon"), QStringLiteral(":/styles/carbon.json") },
+        { QStringLiteral("Metropolis UI Blue"), QStringLiteral(":/styles/metropolis-ui-blue.json") },
+        { QStringLiteral("Light"), QStringLiteral(":/styles/light.json") },
+        { QStringLiteral("Emerald Light Slate"), QStringLiteral(":/styles/emerald-light-slate.json") },
+    } };
+    return table;
+}
+
+const StyleEntry *findStyle(const QString &name)
+{
+    for (const StyleEntry &entry : styleTable()) {
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Everything that makes up one look of the application.
+struct Look {
+    QString styleName;
+    QPalette palette;
+    QPalette toolTipPalette;
+    QString styleSheet;
+};
+
+struct SystemLook {
+    bool captured = false;
+    Look look;
+};
+
+SystemLook &systemLook()
+{
+    static SystemLook system;
+    return system;
+}
+
+// Every style file sets each of these roles, so that no colour of the previous look survives.
+constexpr std::array<QPalette::ColorRole, 20> RequiredRoles = {
+    QPalette::Window,
+    QPalette::WindowText,
+    QPalette::Base,
+    QPalette::AlternateBase,
+    QPalette::Text,
+    QPalette::Button,
+    QPalette::ButtonText,
+    QPalette::Highlight,
+    QPalette::HighlightedText,
+    QPalette::ToolTipBase,
+    QPalette::ToolTipText,
+    QPalette::PlaceholderText,
+    QPalette::Light,
+    QPalette::Midlight,
+    QPalette::Mid,
+    QPalette::Dark,
+    QPalette::Shadow,
+    QPalette::BrightText,
+    QPalette::Link,
+    QPalette::LinkVisited,
+};
+
+[[noreturn]] void brokenFile(const QString &path, const QString &reason)
+{
+    throw Failure(QStringLiteral("Stildatei '%1' ist fehlerhaft: %2").arg(path, reason));
+}
+
+QPalette::ColorRole roleByName(const QString &path, const QString &name)
+{
+    static const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    bool ok = false;
+    const int value = roles.keyToValue(name.toLatin1().constData(), &ok);
+    if (!ok || value < 0 || value >= QPalette::NColorRoles || value == QPalette::NoRole)
+        brokenFile(path, QStringLiteral("unbekannte Farbrolle '%1'").arg(name));
+    return static_cast<QPalette::ColorRole>(value);
+}
+
+QColor colorByName(const QString &path, const QString &role, const QJsonValue &value)
+{
+    const QColor color = QColor::fromString(value.toString());
+    if (!color.isValid())
+        brokenFile(path, QStringLiteral("ungültige Farbe für '%1'").arg(role));
+    return color;
+}
+
+// Reads one of our style files: {"colors": {role: "#rrggbb", ...}, "disabled": {role: ...},
+// "styleSheet": "..."}. "colors" sets a role in every colour group, "disabled" then overrides
+// single roles for disabled widgets; the style sheet is optional.
+Look loadLook(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        brokenFile(path, QStringLiteral("nicht lesbar"));
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        brokenFile(path, error.errorString());
+    const QJsonObject root = document.object();
+
+    Look look;
+    look.styleName = OwnLooksBaseStyle;
+
+    const QJsonObject colors = root.value(QLatin1String("colors")).toObject();
+    for (auto it = colors.begin(); it != colors.end(); ++it)
+        look.palette.setColor(roleByName(path, it.key()), colorByName(path, it.key(), it.value()));
+    for (QPalette::ColorRole role : RequiredRoles) {
+        if (!look.palette.isBrushSet(QPalette::Active, role)) {
+            const char *name = QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(role);
+            brokenFile(path, QStringLiteral("Farbrolle '%1' fehlt").arg(QLatin1String(name)));
+        }
+    }
+
+    const QJsonObject disabled = root.value(QLatin1String("disabled")).toObject();
+    for (auto it = disabled.begin(); it != disabled.end(); ++it) {
+        look.palette.setColor(QPalette::Disabled, roleByName(path, it.key()), colorByName(path, it.key(), it.value()));
+    }
+
+    look.toolTipPalette = look.palette;
+    look.styleSheet = root.value(QLatin1String("styleSheet")).toString();
+    return look;
+}
+
+void captureOnce()
+{
+    if (!systemLook().captured)
+        captureSystemLook();
+}
+
+void applyLook(const Look &look)
+{
+    // With an application style sheet in force, QApplication::style() is the sheet's wrapper and
+    // its name says nothing about the style beneath; drop the sheet first so the name is the real one.
+    if (!qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(QString());
+
+    // Switching the style repolishes every widget, so only do it when the style changes.
+    if (QApplication::style()->name().compare(look.styleName, Qt::CaseInsensitive) != 0) {
+        if (QStyle *style = QStyleFactory::create(look.styleName))
+            QApplication::setStyle(style);
+    }
+
+    // The palette goes last: QApplication::setStyle() may have touched it.
+    QApplication::setPalette(look.palette);
+    // Qt hands the new palette to the open windows through the event queue. Deliver it now, so
+    // that every window, dialog and message box carries it when we return, also to code that
+    // reads widget colours right after the switch.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
+    // Tool tips keep the palette the platform gave them at start-up, whatever the application
+    // palette is, so they are set on their own.
+    QToolTip::setPalette(look.toolTipPalette);
+
+    if (!look.styleSheet.isEmpty())
+        qApp->setStyleSheet(look.styleSheet);
+}
+
+} // namespace
+
+void initResources()
+{
+    static std::once_flag once;
+    std::call_once(once, registerStyleResources);
+}
+
+void captureSystemLook()
+{
+    Look &look = systemLook().look;
+    look.styleName = QApplication::style()->name();
+    look.palette = QApplication::palette();
+    look.toolTipPalette = QToolTip::palette();
+    look.styleSheet.clear(); // the system look is the plain style, without any sheet
+    systemLook().captured = true;
+}
+
+QStringList registeredStyleNames()
+{
+    QStringList names;
+    for (const StyleEntry &entry : styleTable())
+        names.append(entry.name);
+    return names;
+}
+
+void activateStyle(const QString &name)
+{
+    initResources();
+    const StyleEntry *entry = findStyle(name);
+    if (!entry)
+        throw Failure(QStringLiteral("Stil '%1' nicht gefunden").arg(name));
+
+    // The system look must be known before the first of our own looks replaces it.
+    captureOnce();
+
+    // Load before applying: a broken file leaves the application as it was.
+    const Look look = entry->file.isEmpty() ? systemLook().look : loadLook(entry->file);
+    applyLook(look);
+}
+
+int iconSetFor(const QString &styleName)
+{
+    const QString name = styleName.toLower();
+    if (name == QLatin1String("carbon") || name == QLatin1String("metropolis ui dark")
+        || name == QLatin1String("metropolis ui blue")) {
+        return 0;
+    }
+    if (name == QLatin1String("windows") || name == QLatin1String("iceberg classico")
+        || name == QLatin1String("aqua light slate") || name == QLatin1String("light")
+        || name == QLatin1String("emerald light slate")) {
+        return 1;
+    }
+    return -1;
+}
+
+QIcon icon(const QString &pictureName)
+{
+    initResources();
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(pictureName);
+    if (!QFile::exists(path))
+        return QIcon();
+    return QIcon(path);
+}
+
+} // namespace styles
