@@ -42,8 +42,12 @@ bool inputError(QWidget *focusTarget, const QString &text)
     box.setObjectName(QStringLiteral("inputError"));
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
-    if (focusTarget)
+    if (focusTarget) {
+        // The box has no parent, so nothing hands the activation back to the window of the
+        // control; without it the focus would sit in a window that is not active.
+        focusTarget->activateWindow();
         focusTarget->setFocus(Qt::OtherFocusReason);
+    }
     return false;
 }
 

@@ -153,6 +153,28 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->btnClose2->setIcon(styles::icon(QStringLiteral("exit_fixed")));
 
     wireEvents();
+    keepResultReadable();
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        keepResultReadable();
+}
+
+void TfrmMain::keepResultReadable()
+{
+    // The result box of page 1 is disabled and looks it, but the result is what the user
+    // came for: its text stays close to normal text, whatever the style's disabled colour.
+    const QPalette app = palette();
+    QPalette result = ui->mmoErg->palette();
+    const QColor text = app.color(QPalette::Active, QPalette::Text);
+    const QColor base = app.color(QPalette::Disabled, QPalette::Base);
+    result.setColor(QPalette::Disabled, QPalette::Text,
+                    QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f, text.greenF() * 0.8f + base.greenF() * 0.2f,
+                                     text.blueF() * 0.8f + base.blueF() * 0.2f));
+    ui->mmoErg->setPalette(result);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -310,8 +332,10 @@ void TfrmMain::FormClose()
 
 void TfrmMain::fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted)
 {
-    const calc::LevelList levels = calc::levelList(buildingName, maxLevelText);
+    // Emptied first: when the new building's levels cannot be listed, no level of the
+    // building shown before may stay behind to be calculated with.
     box->clear();
+    const calc::LevelList levels = calc::levelList(buildingName, maxLevelText);
     if (sorted)
         setSortedItems(box, levels.items);
     else

@@ -88,9 +88,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void wireEvents();
+    void keepResultReadable();
     void updateBuffDuration();
     void updateBuffEnd();
     void fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted);

@@ -170,7 +170,8 @@ public:
         running = velmar::startProgram(dir.path() + QLatin1Char('/'));
         startupBoxes = watcher.seen;
         if (running)
-            QTest::qWaitForWindowExposed(frmMain);
+            if (!QTest::qWaitForWindowExposed(frmMain))
+                qWarning("the main window was not shown");
         return running;
     }
 
