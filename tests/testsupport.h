@@ -169,9 +169,8 @@ public:
         ModalWatcher watcher;
         running = velmar::startProgram(dir.path() + QLatin1Char('/'));
         startupBoxes = watcher.seen;
-        if (running)
-            if (!QTest::qWaitForWindowExposed(frmMain))
-                qWarning("the main window was not shown");
+        if (running && !QTest::qWaitForWindowExposed(frmMain))
+            qWarning("the main window was not shown");
         return running;
     }
 
