@@ -22,10 +22,12 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStringListModel>
 #include <QTabBar>
 #include <QTextCursor>
 
 #include <algorithm>
+#include <numeric>
 
 TfrmMain *frmMain = nullptr;
 
@@ -73,6 +75,17 @@ void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
     box->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+// A picked name the database does not give back: the row was removed meanwhile, or the name
+// is stored as text that is no valid UTF-8, so the list shows replacement characters that
+// match nothing. Computing on would take empty values for the row's own, so the pick is
+// undone and the user is told.
+[[noreturn]] void pickNotFound(QComboBox *box)
+{
+    const QString name = box->currentText();
+    box->setCurrentIndex(-1);
+    throw Failure(QStringLiteral("'%1' wurde in der Datenbank nicht gefunden").arg(name));
+}
+
 } // namespace
 
 void setSortedItems(QComboBox *box, QStringList items)
@@ -81,17 +94,26 @@ void setSortedItems(QComboBox *box, QStringList items)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One sort key per item makes sorting 100,000 names cheap compared to comparing
     // through the collator each time.
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    // The keys stay where they are; only item positions move while sorting, since a sort
+    // key cannot be moved, only copied with reference counting.
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keys.emplace_back(collator.sortKey(items.at(i)), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    for (const QString &item : std::as_const(items))
+        keys.push_back(collator.sortKey(item));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     QStringList sorted;
     sorted.reserve(items.size());
-    for (const auto &key : keys)
-        sorted.append(items.at(key.second));
-    box->addItems(sorted);
+    for (const qsizetype i : order)
+        sorted.append(items.at(i));
+    // An empty list on a plain string model takes all names in one step; addItems would
+    // create an item object for every single name.
+    if (auto *model = qobject_cast<QStringListModel *>(box->model()); model && box->count() == 0)
+        model->setStringList(sorted);
+    else
+        box->addItems(sorted);
 }
 
 void fitCaptions(QWidget *window)
@@ -131,6 +153,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
         edit->setValidator(twoDigits);
     ui->edtZielmenge->setValidator(digits);
 
+    // The lists filled from the whole database hold plain names in a string model, which
+    // takes even 100,000 names in one step (see setSortedItems).
+    for (QComboBox *box : {ui->cbxStaetten, ui->cbxBuff, ui->cbxWaren})
+        box->setModel(new QStringListModel(box));
     for (QComboBox *box : {ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2}) {
         // The boxes have a fixed size: measuring every item for a size hint would only
         // cost time with long lists.
@@ -346,7 +372,10 @@ void TfrmMain::fillLevels(QComboBox *box, const QString &buildingName, const QSt
 void TfrmMain::cbxStaettenChange(QObject *sender)
 {
     slProduktion.clear();
-    dmMain->ExecuteSelect(kBuildingByName, {ui->cbxStaetten->currentText()}, slProduktion);
+    if (dmMain->ExecuteSelect(kBuildingByName, {ui->cbxStaetten->currentText()}, slProduktion) == 0) {
+        ui->cbxStufe->clear();
+        pickNotFound(ui->cbxStaetten);
+    }
     const QString maxLevel = slProduktion.value(u"max_stufen0");
     InsertProdZeit(sender, slProduktion.value(u"prod_zeit_min0"));
     fillLevels(ui->cbxStufe, ui->cbxStaetten->currentText(), maxLevel, false);
@@ -363,7 +392,17 @@ void TfrmMain::updateBuffDuration()
 void TfrmMain::cbxBuffChange(QObject *sender)
 {
     slFoerderung.clear();
-    dmMain->ExecuteSelect(kBuffByName, {ui->cbxBuff->currentText()}, slFoerderung);
+    if (dmMain->ExecuteSelect(kBuffByName, {ui->cbxBuff->currentText()}, slFoerderung) == 0) {
+        // Back to how the page looks before any buff is picked.
+        LaufzeitInMin = 0;
+        LaufzeitInSek = 0;
+        ui->lblBuffwert->clear();
+        ui->lblLaufzeittext->clear();
+        // The clock button stays: once shown it never goes away again, and with no buff
+        // picked it tells the user what is missing.
+        ui->lblTargetTime->clear();
+        pickNotFound(ui->cbxBuff);
+    }
     ui->lblBuffwert->setText(slFoerderung.value(u"multiplikator0") + QStringLiteral("-fach Buff"));
     // A friend's buff may not exist; the item stays selected even when it gets disabled.
     ui->rgrpBuffItem1->setEnabled(slFoerderung.value(u"dauer20") != QLatin1String("0"));
@@ -434,6 +473,11 @@ void TfrmMain::cbxWarenChange(QObject *sender)
     slProduktion2.clear();
     const int producers = dmMain->ExecuteSelect(kBuildingsByGood, {ui->cbxWaren->currentText()}, slProduktion2);
     ui->edtGebaeude->clear();
+    if (producers == 0) {
+        ui->edtGebaeude->setEnabled(false);
+        ui->cbxStufe2->clear();
+        pickNotFound(ui->cbxWaren);
+    }
     if (producers >= 2) {
         ui->edtGebaeude->setEnabled(true);
         QStringList names;
@@ -452,8 +496,12 @@ void TfrmMain::cbxWarenChange(QObject *sender)
 void TfrmMain::edtGebaeudeChange(QObject *sender)
 {
     slProduktion2.clear();
-    dmMain->ExecuteSelect(kBuildingByGoodAndName, {ui->cbxWaren->currentText(), ui->edtGebaeude->currentText()},
-                          slProduktion2);
+    if (dmMain->ExecuteSelect(kBuildingByGoodAndName, {ui->cbxWaren->currentText(), ui->edtGebaeude->currentText()},
+                              slProduktion2)
+        == 0) {
+        ui->cbxStufe2->clear();
+        pickNotFound(ui->edtGebaeude);
+    }
     InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
     fillLevels(ui->cbxStufe2, slProduktion2.value(u"name0"), slProduktion2.value(u"max_stufen0"), true);
 }

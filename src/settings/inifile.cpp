@@ -116,9 +116,11 @@ QString decodeWindows1252(QByteArrayView bytes)
 QString decode(const QByteArray &bytes)
 {
     QByteArrayView body(bytes);
-    // A byte order mark only says "UTF-8"; it is never part of the text.
+    // A byte order mark only says "UTF-8"; it is never part of the text. Every one in front
+    // goes: a mark left at the start of the text would be written out as the file's first
+    // bytes and vanish at the next reading, so the first line would change its meaning.
     static constexpr char bom[] = "\xEF\xBB\xBF";
-    if (body.startsWith(QByteArrayView(bom, 3)))
+    while (body.startsWith(QByteArrayView(bom, 3)))
         body = body.sliced(3);
     // Stateless, so that a sequence cut off at the end of the file counts as an error too.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -150,14 +152,20 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 
 IniFile IniFile::read(const QString &path)
 {
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (!info.exists())
         return IniFile();
+    IniFile unread;
+    unread.m_unreadFile = true;
+    // Only regular files: opening a pipe would wait for a writer for ever.
+    if (!info.isFile() || info.size() > kMaxFileSize)
+        return unread;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return IniFile();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return IniFile();
+        return unread;
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileSize)
+        return unread;
     return fromBytes(bytes);
 }
 
@@ -223,6 +231,8 @@ void IniFile::write(const QString &path) const
     const auto failure = [&path] {
         return Failure(QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
     };
+    if (m_unreadFile)
+        throw failure();
     // QSaveFile writes a temporary file next to the target and renames it over the old
     // file on commit; until then the old file stays untouched. No fallback to writing the
     // target directly: that would lose the old file on a failure halfway.

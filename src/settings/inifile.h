@@ -15,7 +15,11 @@ class IniFile
 public:
     // Parses text; valid UTF-8 is read as such, anything else as Windows-1252.
     static IniFile fromBytes(const QByteArray &bytes);
-    // Reads the file at path; a missing or unreadable file gives an empty document.
+    // Reads the file at path; a missing or unreadable file gives an empty document. So does
+    // anything that is no settings file of ours: a folder, a pipe or device, or a file larger
+    // than kMaxFileSize. Those are not read at all, so that start-up neither waits for ever
+    // nor fills the memory.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
     static IniFile read(const QString &path);
 
     QString value(const QString &section, const QString &key, const QString &fallback = QString()) const;
@@ -27,11 +31,13 @@ public:
     QByteArray toBytes() const;  // UTF-8
     // Replaces the file atomically (new file, then rename). Throws
     // Failure("In <path> kann nicht geschrieben werden") when that fails; the old file
-    // is then left as it was.
+    // is then left as it was. A document read from a file that is there but could not be
+    // read is never written: that would replace the user's file with what little we know.
     void write(const QString &path) const;
 
 private:
     QStringList m_lines;
+    bool m_unreadFile = false;  // read() found a file it could not read
 };
 
 // On/off reading of a stored value: any whole number other than 0 is on ("0x" prefix read

@@ -1,0 +1,244 @@
+// Settings files the program cannot use as they are: a folder in their place, a file that
+// cannot be read, a huge one, a pipe, a folder that cannot be written. The program starts
+// with its defaults where it must, says what it cannot write, and always closes.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+// The failure message when the settings cannot be written.
+QString cannotWrite(const Program &program)
+{
+    return QStringLiteral("In %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(program.configPath()));
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// Lines of printable junk with section brackets, "=" and comment marks in it, as a file that
+// was written by something else entirely.
+QByteArray junk(qsizetype size)
+{
+    QRandomGenerator generator(4711);
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 =[];#";
+    QByteArray bytes;
+    bytes.reserve(size + 128);
+    while (bytes.size() < size) {
+        const int length = 20 + int(generator.bounded(100));
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet[generator.bounded(int(sizeof alphabet) - 1)];
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Puts the permissions of path back on every path out of a test.
+class PermissionsBack
+{
+public:
+    explicit PermissionsBack(QString path) : m_path(std::move(path)), m_permissions(QFile::permissions(m_path)) { }
+    ~PermissionsBack() { QFile::setPermissions(m_path, m_permissions); }
+
+private:
+    QString m_path;
+    QFileDevice::Permissions m_permissions;
+};
+
+} // namespace
+
+class TestRobustSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void folderInPlaceOfTheFile();
+    void unreadableFile();
+    void pipeInPlaceOfTheFile();
+    void largeFile_data();
+    void largeFile();
+    void readOnlyFolderAtClose();
+    void byteOrderMarksInFront();
+};
+
+void TestRobustSettings::folderInPlaceOfTheFile()
+{
+    Program program;
+    QVERIFY(QDir(program.dir.path()).mkdir(QStringLiteral("velmarrozedide.cfg")));
+    {
+        QFile inside(program.configPath() + QStringLiteral("/inhalt.txt"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("[Schema]\r\nStyle=Light\r\n");
+    }
+    QVERIFY(program.start());
+    // Starts normally with the defaults: no warning, nothing missing.
+    QVERIFY(program.startupBoxes.isEmpty());
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
+    QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+
+    const QList<SeenBox> boxes = answering([] { QTest::mouseClick(frmMain->form()->btnClose, Qt::LeftButton); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, kAppTitle);
+    QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.constFirst().text, cannotWrite(program));
+    QVERIFY(!frmMain->isVisible());
+    // The folder and what it holds stay as they were, and no temporary file is left.
+    QVERIFY(QFileInfo(program.configPath()).isDir());
+    QCOMPARE(entries(program.configPath()), QStringList{QStringLiteral("inhalt.txt")});
+    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+}
+
+void TestRobustSettings::unreadableFile()
+{
+    if (geteuid() == 0)
+        QSKIP("root reads files without read permission");
+    Program program;
+    const QByteArray content =
+        "[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n[Eigenes]\r\nA=1\r\n";
+    {
+        QFile file(program.configPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(QFile::setPermissions(program.configPath(), QFileDevice::Permissions()));
+    PermissionsBack back(program.configPath());
+    QVERIFY(program.start());
+    // Nothing could be read: the defaults, and no warning about an option that is off.
+    QVERIFY(program.startupBoxes.isEmpty());
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
+
+    // What could not be read is not replaced by the defaults behind the user's back.
+    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, kAppTitle);
+    QCOMPARE(boxes.constFirst().text, cannotWrite(program));
+    QVERIFY(!frmMain->isVisible());
+    QVERIFY(QFile::setPermissions(program.configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readBytes(program.configPath()), content);
+    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+}
+
+void TestRobustSettings::pipeInPlaceOfTheFile()
+{
+    // Reading a pipe nobody writes to would wait for ever.
+    Program program;
+    QVERIFY(mkfifo(QFile::encodeName(program.configPath()).constData(), 0600) == 0);
+    QVERIFY(program.start());
+    QVERIFY(program.startupBoxes.isEmpty());
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+
+    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, kAppTitle);
+    QCOMPARE(boxes.constFirst().text, cannotWrite(program));
+    QVERIFY(!frmMain->isVisible());
+    struct stat info {};
+    QCOMPARE(stat(QFile::encodeName(program.configPath()).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+}
+
+void TestRobustSettings::largeFile_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("read");
+
+    // A settings file with a long history of comments is still ours; 50 MB is no settings
+    // file at all and is neither read nor replaced.
+    QTest::newRow("1 MB") << qsizetype(1024 * 1024) << true;
+    QTest::newRow("50 MB") << qsizetype(50 * 1024 * 1024) << false;
+}
+
+void TestRobustSettings::largeFile()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, read);
+    // Written by something else, with the program's own section at its very end.
+    Program program;
+    const QByteArray content = junk(size) + "[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n";
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
+    QCOMPARE(program.startupBoxes.size(), read ? 1 : 0);
+    QCOMPARE(program.ui()->mnuProdzeituebernahme->isChecked(), read);
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    // The program keeps working.
+    QVERIFY(pick(program.ui()->cbxStaetten, QStringLiteral("Sägewerk")));
+    QCOMPARE(program.ui()->cbxStufe->count(), 5);
+
+    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    QVERIFY(!frmMain->isVisible());
+    if (read) {
+        // Every junk line kept, the style added to a section of its own.
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(readBytes(program.configPath()) == content + "[Schema]\r\nStyle=Carbon\r\n");
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().title, kAppTitle);
+        QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+        QCOMPARE(boxes.constFirst().text, cannotWrite(program));
+        QVERIFY(readBytes(program.configPath()) == content);
+    }
+    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+}
+
+void TestRobustSettings::readOnlyFolderAtClose()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    Program program;
+    const QByteArray content = "[Schema]\r\nStyle=Light\r\n";
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Light"));
+    PermissionsBack back(program.dir.path());
+    QVERIFY(QFile::setPermissions(program.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, kAppTitle);
+    QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.constFirst().text, cannotWrite(program));
+    QVERIFY(!frmMain->isVisible());
+    QCOMPARE(readBytes(program.configPath()), content);
+    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+}
+
+void TestRobustSettings::byteOrderMarksInFront()
+{
+    // Saved over and over by an editor that adds a byte order mark each time: none of them
+    // is part of the first line.
+    Program program;
+    const QByteArray marks = "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF";
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, marks + "[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n"));
+    QCOMPARE(program.startupBoxes.size(), 1);
+    QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Warnung"));
+    QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QCOMPARE(readBytes(program.configPath()),
+             QByteArray("[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n[Schema]\r\nStyle=Carbon\r\n"));
+}
+
+QTEST_MAIN(TestRobustSettings)
+#include "tst_robustsettings.moc"
