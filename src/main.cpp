@@ -39,6 +39,23 @@ const QString kBuildingsByGood = QStringLiteral("select * from produktionsgebaeu
 const QString kBuildingByGoodAndName =
     QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;");
 
+// Input checks both pages share. An empty box or one that holds no number counts as 0.
+const QString kMinutesMessage = QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben");
+const QString kSecondsMessage = QStringLiteral("Ungültige Sekundenangabe, bitte einen Wert zwischen 0 und 59 eingeben");
+const QString kLevelMessage = QStringLiteral("Bitte eine Ausbaustufe auswählen");
+
+bool minutesValid(const QLineEdit *edit)
+{
+    const qint32 minutes = calc::wholeNumberOr(edit->text(), 0);
+    return minutes >= 1 && minutes <= 59;
+}
+
+bool secondsValid(const QLineEdit *edit)
+{
+    const qint32 seconds = calc::wholeNumberOr(edit->text(), 0);
+    return seconds >= 0 && seconds <= 59;
+}
+
 calc::ProductionRow productionRow(const NameValueList &list)
 {
     return {list.value(u"prodgut_name0"), list.value(u"prodgut_anzahl0"), list.value(u"zutat1_name0"),
@@ -423,16 +440,12 @@ bool TfrmMain::CheckValues(QObject *)
 {
     if (ui->cbxStaetten->currentIndex() < 0)
         return guard::inputError(ui->cbxStaetten, QStringLiteral("Bitte ein Produktionsgebäude auswählen"));
-    const qint32 minutes = calc::wholeNumberOr(ui->edtprodmin->text(), 0);
-    if (minutes < 1 || minutes > 59)
-        return guard::inputError(ui->edtprodmin,
-                                 QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben"));
+    if (!minutesValid(ui->edtprodmin))
+        return guard::inputError(ui->edtprodmin, kMinutesMessage);
     if (ui->cbxStufe->currentIndex() < 0)
-        return guard::inputError(ui->cbxStufe, QStringLiteral("Bitte eine Ausbaustufe auswählen"));
-    const qint32 seconds = calc::wholeNumberOr(ui->edtProdsek->text(), 0);
-    if (seconds < 0 || seconds > 59)
-        return guard::inputError(ui->edtProdsek,
-                                 QStringLiteral("Ungültige Sekundenangabe, bitte einen Wert zwischen 0 und 59 eingeben"));
+        return guard::inputError(ui->cbxStufe, kLevelMessage);
+    if (!secondsValid(ui->edtProdsek))
+        return guard::inputError(ui->edtProdsek, kSecondsMessage);
     if (ui->cbxBuff->currentIndex() < 0)
         return guard::inputError(ui->cbxBuff, QStringLiteral("Bitte eine Förderung/Buff auswählen"));
     if (ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() < 0)
@@ -513,15 +526,11 @@ bool TfrmMain::CheckValuesPage2(QObject *)
     if (ui->cbxWaren->currentIndex() < 0)
         return guard::inputError(ui->cbxWaren, QStringLiteral("Bitte eine Ware auswählen"));
     if (ui->cbxStufe2->currentIndex() < 0)
-        return guard::inputError(ui->cbxStufe2, QStringLiteral("Bitte eine Ausbaustufe auswählen"));
-    const qint32 minutes = calc::wholeNumberOr(ui->edtMinuten->text(), 0);
-    if (minutes < 1 || minutes > 59)
-        return guard::inputError(ui->edtMinuten,
-                                 QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben"));
-    const qint32 seconds = calc::wholeNumberOr(ui->edtSekunden->text(), 0);
-    if (seconds < 0 || seconds > 59)
-        return guard::inputError(ui->edtSekunden,
-                                 QStringLiteral("Ungültige Sekundenangabe, bitte einen Wert zwischen 0 und 59 eingeben"));
+        return guard::inputError(ui->cbxStufe2, kLevelMessage);
+    if (!minutesValid(ui->edtMinuten))
+        return guard::inputError(ui->edtMinuten, kMinutesMessage);
+    if (!secondsValid(ui->edtSekunden))
+        return guard::inputError(ui->edtSekunden, kSecondsMessage);
     return true;
 }
 
