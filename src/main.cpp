@@ -110,9 +110,8 @@ void setSortedItems(QComboBox *box, QStringList items)
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One sort key per item makes sorting 100,000 names cheap compared to comparing
-    // through the collator each time.
-    // The keys stay where they are; only item positions move while sorting, since a sort
-    // key cannot be moved, only copied with reference counting.
+    // through the collator each time. The keys stay where they are and only the item
+    // positions are sorted: a sort key cannot be moved, only copied with its reference count.
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(items.size()));
     for (const QString &item : std::as_const(items))

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -259,11 +260,17 @@ int iconSetFor(const QString &styleName)
 
 QIcon icon(const QString &pictureName)
 {
+    // Making an icon from an SVG file reads and checks the whole drawing, and the windows ask
+    // for the same pictures again whenever the icon set is applied; every picture is made
+    // once and then shared, together with the pixmaps already drawn from it.
+    static QHash<QString, QIcon> made;
+    if (const auto found = made.constFind(pictureName); found != made.cend())
+        return *found;
     initResources();
     const QString path = QStringLiteral(":/icons/%1.svg").arg(pictureName);
     if (!QFile::exists(path))
         return QIcon();
-    return QIcon(path);
+    return *made.insert(pictureName, QIcon(path));
 }
 
 } // namespace styles
