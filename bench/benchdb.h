@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include "gameschema.h"
+
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -16,13 +18,7 @@
 
 namespace benchdb {
 
-inline const char *const kSchema = R"sql(
-CREATE TABLE produktionsgebaeude (id INTEGER PRIMARY KEY, name TEXT, prod_zeit_min TEXT, prodgut_name TEXT,
-    prodgut_anzahl INTEGER, zutat1_name TEXT, zutat1_anzahl INTEGER, zutat2_name TEXT, zutat2_anzahl INTEGER,
-    max_stufen INTEGER);
-CREATE TABLE foerderungen (id INTEGER PRIMARY KEY, name TEXT, "sondergebäude" TEXT, multiplikator INTEGER,
-    dauer1 INTEGER, dauer2 INTEGER, dauer3 INTEGER);
-)sql";
+inline const char *const kSchema = kGameSchema;
 
 inline QString buildingName(int i)
 {

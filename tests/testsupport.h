@@ -4,6 +4,7 @@
 // against a folder of the test's own, and message boxes answered as a user would.
 
 #include "datenmodul.h"
+#include "gameschema.h"
 #include "main.h"
 #include "timecalc.h"
 #include "ui_main.h"
@@ -29,13 +30,7 @@
 namespace testsupport {
 
 // The schema of the game database and a small set of rows most tests can use.
-inline const char *const kSchema = R"sql(
-CREATE TABLE produktionsgebaeude (id INTEGER PRIMARY KEY, name TEXT, prod_zeit_min TEXT, prodgut_name TEXT,
-    prodgut_anzahl INTEGER, zutat1_name TEXT, zutat1_anzahl INTEGER, zutat2_name TEXT, zutat2_anzahl INTEGER,
-    max_stufen INTEGER);
-CREATE TABLE foerderungen (id INTEGER PRIMARY KEY, name TEXT, "sondergebäude" TEXT, multiplikator INTEGER,
-    dauer1 INTEGER, dauer2 INTEGER, dauer3 INTEGER);
-)sql";
+inline const char *const kSchema = kGameSchema;
 
 inline const char *const kRows = R"sql(
 INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);
