@@ -33,6 +33,15 @@ void loadGermanTranslations()
         delete translator;
 }
 
+// Weekday names, the time separator and the sort order come from the user's locale. A
+// system without any locale setting ("C", as on a bare server or in a container) speaks
+// no language at all; the program then uses German, the language of all its texts.
+void chooseLocale()
+{
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
 void setProgramFont()
 {
     QFont font;
@@ -71,6 +80,7 @@ bool startProgram(const QString &folder)
         programFolder += QLatin1Char('/');
 
     loadGermanTranslations();
+    chooseLocale();
     setProgramFont();
     styles::captureSystemLook();
     const QString styleInUse = activateStartStyle();

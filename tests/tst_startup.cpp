@@ -22,6 +22,7 @@ private Q_SLOTS:
 
     void missingDatabaseEndsTheProgram_data();
     void missingDatabaseEndsTheProgram();
+    void germanWithoutLocaleSetting();
     void executeSelect();
     void executeSelectKeepsParametersAsText();
     void engineFailuresEndTheHandler();
@@ -67,6 +68,17 @@ void TestStartup::missingDatabaseEndsTheProgram()
     // No database and no settings file appeared anywhere.
     QCOMPARE(QDir(program.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestStartup::germanWithoutLocaleSetting()
+{
+    if (QLocale::system().language() != QLocale::C)
+        QSKIP("the system has a locale of its own");
+    QLocale::setDefault(QLocale::c());
+    Program program;
+    QVERIFY(program.start());
+    QCOMPARE(QLocale().language(), QLocale::German);
+    QCOMPARE(QLocale().dayName(1, QLocale::LongFormat), QStringLiteral("Montag"));
 }
 
 void TestStartup::executeSelect()
