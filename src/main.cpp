@@ -181,11 +181,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
             view->setUniformItemSizes(true);
     }
 
-    auto *group = new QButtonGroup(ui->rgrpBuff);
-    group->setObjectName(QStringLiteral("rgrpBuffGroup"));
-    group->addButton(ui->rgrpBuffItem0, 0);
-    group->addButton(ui->rgrpBuffItem1, 1);
-    group->addButton(ui->rgrpBuffItem2, 2);
+    m_buffGroup = new QButtonGroup(ui->rgrpBuff);
+    m_buffGroup->setObjectName(QStringLiteral("rgrpBuffGroup"));
+    m_buffGroup->addButton(ui->rgrpBuffItem0, 0);
+    m_buffGroup->addButton(ui->rgrpBuffItem1, 1);
+    m_buffGroup->addButton(ui->rgrpBuffItem2, 2);
 
     ui->btnCalcTargetDateTime->hide();
     ui->btnCalc->setIcon(styles::icon(QStringLiteral("calculator")));
@@ -236,8 +236,7 @@ void TfrmMain::wireEvents()
     on(ui->btnCalc2, &QPushButton::clicked, &TfrmMain::btnCalc2Click);
     on(ui->btnCalcTargetDateTime, &QToolButton::clicked, &TfrmMain::btnCalcTargetDateTimeClick);
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
-    auto *group = ui->rgrpBuff->findChild<QButtonGroup *>();
-    on(group, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
+    on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
 
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->btnClose), static_cast<QAbstractButton *>(ui->btnClose2)})
         QObject::connect(button, &QAbstractButton::clicked, this, &QWidget::close);
@@ -397,9 +396,14 @@ void TfrmMain::cbxStaettenChange(QObject *sender)
     fillLevels(ui->cbxStufe, ui->cbxStaetten->currentText(), maxLevel, false);
 }
 
+int TfrmMain::buffChoice() const
+{
+    return m_buffGroup->checkedId();
+}
+
 void TfrmMain::updateBuffDuration()
 {
-    const int k = ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId();
+    const int k = buffChoice();
     const QString key = QStringLiteral("dauer%1%2").arg(k + 1).arg(0);
     LaufzeitInMin = k < 0 ? 0 : calc::wholeNumberOr(slFoerderung.value(key), 0);
     LaufzeitInSek = qint64(LaufzeitInMin) * 60;
@@ -424,7 +428,7 @@ void TfrmMain::cbxBuffChange(QObject *sender)
     ui->rgrpBuffItem1->setEnabled(slFoerderung.value(u"dauer20") != QLatin1String("0"));
     ui->rgrpBuffItem2->setEnabled(slFoerderung.value(u"dauer30") != QLatin1String("0"));
     updateBuffDuration();
-    if (ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() >= 0)
+    if (buffChoice() >= 0)
         rgrpBuffClick(sender);
 }
 
@@ -447,7 +451,7 @@ bool TfrmMain::CheckValues(QObject *)
         return guard::inputError(ui->edtProdsek, kSecondsMessage);
     if (ui->cbxBuff->currentIndex() < 0)
         return guard::inputError(ui->cbxBuff, QStringLiteral("Bitte eine Förderung/Buff auswählen"));
-    if (ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() < 0)
+    if (buffChoice() < 0)
         return guard::inputError(ui->rgrpBuffItem0,
                                  QStringLiteral("Fehlende Auswahl \"wer bufft\", bitte einen Wert auswählen"));
     return true;
@@ -571,7 +575,7 @@ void TfrmMain::updateBuffEnd()
 
 void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
 {
-    if (ui->cbxBuff->currentText().isEmpty() || ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId() < 0) {
+    if (ui->cbxBuff->currentText().isEmpty() || buffChoice() < 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Velmar RozeDide"), QStringLiteral("Fehlende Eingabe"),
                         QMessageBox::Close, this);
         box.setObjectName(QStringLiteral("missingInput"));

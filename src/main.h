@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QStatusBar;
@@ -93,6 +94,8 @@ protected:
 private:
     void wireEvents();
     void keepResultReadable();
+    // Index of the checked "wer bufft" item, -1 when none is checked.
+    int buffChoice() const;
     void updateBuffDuration();
     void updateBuffEnd();
     void fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted);
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     QLabel *m_statusNotice = nullptr;
     QLabel *m_statusHint = nullptr;
+    QButtonGroup *m_buffGroup = nullptr;
     bool m_terminate = false;
     bool m_activated = false;
 };

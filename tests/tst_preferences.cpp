@@ -1,5 +1,6 @@
 // The preferences file, the production-time option, the style menu and the icon sets, as
 // the user meets them through the main window.
+#include "fileio.h"
 #include "testsupport.h"
 
 #include "styles/styles.h"
@@ -15,12 +16,6 @@ namespace {
 const QString kWarning = QStringLiteral(
     "Du hast die Übernahme der Produktionszeiten eingeschaltet. Dies sind die Zeiten ohne Wege, für ein genaues "
     "Ergebnis musst Du die gesmte Produktionszeit (findest du unter Details bei der Gebäudeinfo (im Spiel) eingeben.");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QImage picture(const QIcon &icon)
 {
@@ -124,7 +119,7 @@ void TestPreferences::closeKeepsTheRestOfTheFile()
                                "[Extra]\r\n# Kommentar\r\nA=1\r\n";
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
     frmMain->close();
-    QCOMPARE(readAll(program.configPath()),
+    QCOMPARE(readBytes(program.configPath()),
              QByteArray("; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
                         "[Extra]\r\n# Kommentar\r\nA=1\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
 }
@@ -136,7 +131,7 @@ void TestPreferences::fileFromScratch()
     QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
     QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
     frmMain->close();
-    QCOMPARE(readAll(program.configPath()),
+    QCOMPARE(readBytes(program.configPath()),
              QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
 }
 
@@ -156,7 +151,7 @@ void TestPreferences::optionClickedTwice()
     // Switched on, it is remembered.
     answering([&] { option->trigger(); });
     frmMain->close();
-    QVERIFY(readAll(program.configPath()).contains("Übernehmen=1"));
+    QVERIFY(readBytes(program.configPath()).contains("Übernehmen=1"));
 }
 
 void TestPreferences::takeOverOnlyWhileOptionIsOn()
@@ -212,7 +207,7 @@ void TestPreferences::failedWriteIsToldAndTheProgramCloses()
              QStringLiteral("In %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(program.configPath())));
     QVERIFY(!frmMain->isVisible());
     if (readOnlyFolder)
-        QCOMPARE(readAll(program.configPath()), old);
+        QCOMPARE(readBytes(program.configPath()), old);
     // No half-written file is left behind.
     const QStringList expected = readOnlyFolder ? QStringList{"fennrath.db3", "velmarrozedide.cfg"}
                                                 : QStringList{"fennrath.db3"};
@@ -251,7 +246,7 @@ void TestPreferences::switchRestylesEveryWindowAtOnce()
     QCOMPARE(windowColour(frmTimeCalc), light);
     QCOMPARE(windowColour(program.ui()->cbxStaetten), light);
     frmMain->close();
-    QVERIFY(readAll(program.configPath()).contains("Style=Light\r\n"));
+    QVERIFY(readBytes(program.configPath()).contains("Style=Light\r\n"));
 }
 
 void TestPreferences::iconSetsFollowTheStyleGroups()
@@ -301,7 +296,7 @@ void TestPreferences::unknownSavedStyle()
     QCOMPARE(picture(program.ui()->btnCalc->icon()), picture(styles::icon(QStringLiteral("calculator"))));
     QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Nirgendwo"));
     frmMain->close();
-    QVERIFY(readAll(program.configPath()).contains("Style=Nirgendwo\r\n"));
+    QVERIFY(readBytes(program.configPath()).contains("Style=Nirgendwo\r\n"));
 }
 
 void TestPreferences::savedStyleComesBack()
@@ -314,7 +309,7 @@ void TestPreferences::savedStyleComesBack()
         QVERIFY(first.start());
         styleEntry(QStringLiteral("Metropolis UI Blue"))->trigger();
         frmMain->close();
-        config = QString::fromUtf8(readAll(first.configPath()));
+        config = QString::fromUtf8(readBytes(first.configPath()));
     }
     Program second;
     QVERIFY(second.start(QByteArray(kSchema) + kRows, config.toUtf8()));

@@ -2,6 +2,7 @@
 // what is wrong in its failure message or input error report, computes nothing wrong and
 // leaves the file exactly as it was.
 #include "testsupport.h"
+#include "fileio.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,14 +42,6 @@ QByteArray standardRows()
 {
     return building(1, "'Sägewerk'", "'Bretter'") + building(2, "'Bäckerei'", "'Brot'")
         + building(3, "'Zimmerei'", "'Bretter'") + buff(1, "'Zweifach'") + buff(2, "'Doppelt'");
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
 }
 
 // The bytes of a database made from sql by SQLite itself.

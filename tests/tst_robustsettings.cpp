@@ -1,6 +1,7 @@
 // Settings files the program cannot use as they are: a folder in their place, a file that
 // cannot be read, a huge one, a pipe, a folder that cannot be written. The program starts
 // with its defaults where it must, says what it cannot write, and always closes.
+#include "fileio.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -16,14 +17,6 @@ using namespace testsupport;
 namespace {
 
 const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
 
 // The failure message when the settings cannot be written.
 QString cannotWrite(const Program &program)

@@ -1,4 +1,5 @@
 #include "calc/failure.h"
+#include "fileio.h"
 #include "settings/inifile.h"
 
 #include <QDir>
@@ -15,14 +16,6 @@ using settings::IniFile;
 namespace {
 
 const QString missing = QStringLiteral("<fehlt>");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
