@@ -32,7 +32,6 @@ public:
     void GetFoerderungen(QStringList &names);
     void GetProdWaren(QStringList &waren);
 
-
 private:
     class Statement;
 
