@@ -26,6 +26,11 @@ install_packages() {
 build() {
     local dir=$1 type=$2
     shift 2
+    # Rebuilds of other checkouts of the same sources come from the cache where one is installed.
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR="$ROOT"
+        set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+    fi
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }
