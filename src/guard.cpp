@@ -28,9 +28,10 @@ void showFailure(const QString &text)
     box.exec();
 }
 
-void showInformation(const QString &text)
+void showInformation(const QString &text, const QString &informativeText)
 {
     QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, messageParent());
+    box.setInformativeText(informativeText);
     box.setObjectName(QStringLiteral("informationMessage"));
     box.exec();
 }

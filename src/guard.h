@@ -24,7 +24,8 @@ inline QString appTitle()
 QString failureText(const QString &text);
 
 void showFailure(const QString &text);
-void showInformation(const QString &text);
+// informativeText, when given, stands below the text.
+void showInformation(const QString &text, const QString &informativeText = QString());
 
 // The input error report: caption "Fehler", error icon, OK as default button, centred on
 // the screen. Afterwards focusTarget gets the focus. Always returns false, so an input

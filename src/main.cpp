@@ -3,6 +3,7 @@
 #include "calc/calc.h"
 #include "datenmodul.h"
 #include "guard.h"
+#include "locations.h"
 #include "settings/inifile.h"
 #include "styles/styles.h"
 #include "timecalc.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -253,11 +255,16 @@ void TfrmMain::wireEvents()
 
 void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUse)
 {
-    dmMain->dbName = programFolder + QStringLiteral("fennrath.db3");
-    ConfigFileName = programFolder + QStringLiteral("velmarrozedide.cfg");
-    const QFileInfo database(dmMain->dbName);
-    if (!database.exists() || database.isDir()) {
-        guard::showInformation(QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
+    const QString database = locations::findDatabase(programFolder);
+    dmMain->dbName = database.isEmpty() ? programFolder + locations::databaseFileName() : database;
+    ConfigFileName = locations::settingsFile(programFolder);
+    if (database.isEmpty()) {
+        // The second text tells where the database would have been taken from.
+        QStringList searched;
+        for (const QString &folder : locations::databaseFolders(programFolder))
+            searched.append(QDir::toNativeSeparators(folder));
+        guard::showInformation(QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"),
+                               searched.join(QLatin1Char('\n')));
         m_terminate = true;
         return;
     }
@@ -620,6 +627,8 @@ void TfrmMain::WriteUsedStyle(QObject *)
     file.setValue(QStringLiteral("Schema"), QStringLiteral("Style"), CurrentStyleName);
     file.setValue(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"),
                   ui->mnuProdzeituebernahme->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // The user's config folder is made at the first close; should that fail, so does the write.
+    locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
 }
 

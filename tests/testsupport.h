@@ -142,6 +142,17 @@ private:
 class Program
 {
 public:
+    // Without a game database in its folder the program looks in the user's and the
+    // system's data folders, and from a folder it cannot write to it keeps its settings in
+    // the user's config folder. Each program of a test gets empty ones of its own, so that
+    // nothing installed on the machine, and nothing of an earlier test, takes part.
+    Program()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("data"))));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(userFolders.filePath(QStringLiteral("system"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("config"))));
+    }
+
     // Writes fennrath.db3 from sql (schema and rows by default) and, when given, the
     // settings file; then runs the program's start-up. Message boxes during start-up are
     // answered and kept in startupBoxes.
@@ -183,6 +194,7 @@ public:
     QString configPath() const { return dir.filePath(QStringLiteral("velmarrozedide.cfg")); }
     Ui::TfrmMain *ui() const { return frmMain->form(); }
 
+    QTemporaryDir userFolders;
     QTemporaryDir dir;
     bool running = false;
     QList<SeenBox> startupBoxes;

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void escapeClosesOnlyOnPage2();
     void everyClosePathEnds_data();
     void everyClosePathEnds();
+    void missingDatabaseListsSearchedFolders();
+    void databaseFromTheUsersDataFolder();
 };
 
 void TestStartup::missingDatabaseEndsTheProgram_data()
@@ -400,6 +402,38 @@ void TestStartup::everyClosePathEnds()
     QCOMPARE(frmMain->slProduktion.count(), 0);
     // The preferences are written on the way out.
     QVERIFY(QFile::exists(program.configPath()));
+}
+
+void TestStartup::missingDatabaseListsSearchedFolders()
+{
+    Program program;
+    QVERIFY(!program.run());
+    QCOMPARE(program.startupBoxes.size(), 1);
+    const SeenBox &box = program.startupBoxes.constFirst();
+    QCOMPARE(box.text, QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
+    QCOMPARE(box.informativeText.split(QLatin1Char('\n')),
+        (QStringList{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
+            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("data/velmarrozedide/"))),
+            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))) }));
+    // Nothing was made in any of them.
+    QCOMPARE(QDir(program.userFolders.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestStartup::databaseFromTheUsersDataFolder()
+{
+    Program program;
+    const QString userData = program.userFolders.filePath(QStringLiteral("data/velmarrozedide"));
+    QVERIFY(QDir().mkpath(userData));
+    QVERIFY(makeDatabase(userData + QStringLiteral("/fennrath.db3"), QByteArray(kSchema) + kRows));
+    QVERIFY(program.run());
+    QVERIFY(program.startupBoxes.isEmpty());
+    QCOMPARE(dmMain->dbName, userData + QStringLiteral("/fennrath.db3"));
+    QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+    // The program's folder is writable: the settings stay next to the program.
+    QCOMPARE(frmMain->ConfigFileName, program.configPath());
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(QFile::exists(program.configPath()));
+    QVERIFY(!QFile::exists(program.userFolders.filePath(QStringLiteral("config"))));
 }
 
 QTEST_MAIN(TestStartup)

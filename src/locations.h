@@ -1,0 +1,45 @@
+#pragma once
+
+// Where the program finds its game database and keeps its settings file.
+//
+// A folder copy of the program (database and settings next to the program file) works as
+// it always has: the program's folder comes first. An installed program lives in a folder
+// no user may write to; it then takes the database from the user's or the system's data
+// folders and keeps the settings in the user's config folder, the places QStandardPaths
+// names for this platform (XDG on Linux), each under the folder name "velmarrozedide".
+
+#include <QString>
+#include <QStringList>
+
+namespace locations {
+
+inline QString folderName()
+{
+    return QStringLiteral("velmarrozedide");
+}
+inline QString databaseFileName()
+{
+    return QStringLiteral("fennrath.db3");
+}
+inline QString settingsFileName()
+{
+    return QStringLiteral("velmarrozedide.cfg");
+}
+
+// The folders searched for the game database, in this order: the program's folder, the
+// user's data folder, then the system's data folders. Each ends with a separator.
+QStringList databaseFolders(const QString &programFolder);
+
+// Full path of the first game database found in databaseFolders(); empty when there is none.
+QString findDatabase(const QString &programFolder);
+
+// Full path of the settings file: next to the program when it is already there or when the
+// program's folder is writable for the user, otherwise in the user's config folder (which
+// may not exist yet; createSettingsFolder makes it before the first write).
+QString settingsFile(const QString &programFolder);
+
+// Makes the folder of the settings file when it is missing. Returns false when it cannot;
+// the write that follows then fails and says so.
+bool createSettingsFolder(const QString &settingsFilePath);
+
+} // namespace locations

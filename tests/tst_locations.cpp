@@ -1,0 +1,152 @@
+// Where the game database and the settings file are found: the program's folder first, then
+// the user's and the system's data folders; settings next to the program or in the user's
+// config folder. Plain folders made by the test, no window.
+#include "locations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class TestLocations : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void searchedFoldersInOrder();
+    void firstDatabaseFound_data();
+    void firstDatabaseFound();
+    void noDatabaseAnywhere();
+    void settingsFile_data();
+    void settingsFile();
+    void configFolderIsMadeOnlyOnRequest();
+
+private:
+    // Folders of the test: "program", "data" (user), "system1" and "system2".
+    QString folder(const QString &name) const { return m_root->filePath(name) + QLatin1Char('/'); }
+    void putDatabase(const QString &where);
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void TestLocations::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("program")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_root->filePath(QStringLiteral("data"))));
+    qputenv("XDG_DATA_DIRS",
+        QFile::encodeName(m_root->filePath(QStringLiteral("system1")) + QLatin1Char(':')
+            + m_root->filePath(QStringLiteral("system2"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root->filePath(QStringLiteral("config"))));
+}
+
+void TestLocations::putDatabase(const QString &where)
+{
+    // The program's folder holds the file itself; the data folders hold it in "velmarrozedide".
+    const QString target = where == QStringLiteral("program") ? folder(where) : folder(where) + "velmarrozedide/";
+    QVERIFY(QDir().mkpath(target));
+    QFile file(target + QStringLiteral("fennrath.db3"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void TestLocations::searchedFoldersInOrder()
+{
+    QCOMPARE(locations::databaseFolders(folder(QStringLiteral("program"))),
+        (QStringList{ folder(QStringLiteral("program")), folder(QStringLiteral("data")) + "velmarrozedide/",
+            folder(QStringLiteral("system1")) + "velmarrozedide/",
+            folder(QStringLiteral("system2")) + "velmarrozedide/" }));
+    // The program folder may come without its separator.
+    QCOMPARE(locations::databaseFolders(m_root->filePath(QStringLiteral("program"))).constFirst(),
+        folder(QStringLiteral("program")));
+}
+
+void TestLocations::firstDatabaseFound_data()
+{
+    QTest::addColumn<QStringList>("databasesIn");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("program folder only") << QStringList{ "program" } << "program";
+    QTest::newRow("program folder before all others")
+        << QStringList{ "program", "data", "system1", "system2" } << "program";
+    QTest::newRow("user's data folder before the installed sample")
+        << QStringList{ "data", "system1", "system2" } << "data";
+    QTest::newRow("installed sample") << QStringList{ "system2" } << "system2";
+    QTest::newRow("system folders in their order") << QStringList{ "system1", "system2" } << "system1";
+}
+
+void TestLocations::firstDatabaseFound()
+{
+    QFETCH(QStringList, databasesIn);
+    QFETCH(QString, expected);
+    for (const QString &where : std::as_const(databasesIn))
+        putDatabase(where);
+    const QString expectedPath = expected == QStringLiteral("program")
+        ? folder(expected) + "fennrath.db3"
+        : folder(expected) + "velmarrozedide/fennrath.db3";
+    QCOMPARE(locations::findDatabase(folder(QStringLiteral("program"))), expectedPath);
+}
+
+void TestLocations::noDatabaseAnywhere()
+{
+    // A folder of the database's name is no database; the search goes on and finds none.
+    QVERIFY(QDir().mkpath(folder(QStringLiteral("program")) + "fennrath.db3"));
+    QVERIFY(QDir().mkpath(folder(QStringLiteral("data")) + "velmarrozedide/fennrath.db3"));
+    QCOMPARE(locations::findDatabase(folder(QStringLiteral("program"))), QString());
+    // Looking creates nothing.
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{ "data", "program" }));
+}
+
+void TestLocations::settingsFile_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("nextToProgram");
+    QTest::newRow("folder copy, first start") << true << false << true;
+    QTest::newRow("folder copy with settings") << true << true << true;
+    QTest::newRow("closed folder with settings") << false << true << true;
+    QTest::newRow("closed folder, installed program") << false << false << false;
+}
+
+void TestLocations::settingsFile()
+{
+    QFETCH(bool, writable);
+    QFETCH(bool, fileThere);
+    QFETCH(bool, nextToProgram);
+    if (!writable && geteuid() == 0)
+        QSKIP("root writes into read-only folders; the installed-layout test runs this as another user");
+    const QString program = folder(QStringLiteral("program"));
+    if (fileThere) {
+        QFile file(program + "velmarrozedide.cfg");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (!writable)
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString path = locations::settingsFile(program);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(path,
+        nextToProgram ? program + "velmarrozedide.cfg"
+                      : folder(QStringLiteral("config")) + "velmarrozedide/velmarrozedide.cfg");
+}
+
+void TestLocations::configFolderIsMadeOnlyOnRequest()
+{
+    const QString path = folder(QStringLiteral("config")) + "velmarrozedide/velmarrozedide.cfg";
+    QVERIFY(!QFileInfo::exists(folder(QStringLiteral("config"))));
+    QVERIFY(locations::createSettingsFolder(path));
+    QVERIFY(QFileInfo(folder(QStringLiteral("config")) + "velmarrozedide").isDir());
+    QVERIFY(!QFileInfo::exists(path));
+    // An existing folder is fine.
+    QVERIFY(locations::createSettingsFolder(path));
+    // A file where the folder should be is not.
+    QVERIFY(locations::createSettingsFolder(folder(QStringLiteral("program")) + "velmarrozedide.cfg"));
+    QFile blocker(folder(QStringLiteral("program")) + "blocker");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    QVERIFY(!locations::createSettingsFolder(folder(QStringLiteral("program")) + "blocker/velmarrozedide.cfg"));
+}
+
+QTEST_GUILESS_MAIN(TestLocations)
+#include "tst_locations.moc"
