@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -238,6 +239,7 @@ void TfrmMain::wireEvents()
     on(ui->btnCalc2, &QPushButton::clicked, &TfrmMain::btnCalc2Click);
     on(ui->btnCalcTargetDateTime, &QToolButton::clicked, &TfrmMain::btnCalcTargetDateTimeClick);
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
+    on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
 
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->btnClose), static_cast<QAbstractButton *>(ui->btnClose2)})
@@ -247,9 +249,9 @@ void TfrmMain::wireEvents()
     // that closes leaves no hint behind.
     // Only the menus of the menu bar clear it: a submenu closes after the mouse already
     // moved on to the next entry.
-    for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuFarben})
+    for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuFarben, ui->mnuHilfe})
         QObject::connect(menu, &QMenu::hovered, this, [this](QAction *entry) { showHint(entry->statusTip()); });
-    for (QMenu *menu : {ui->Datei1, ui->mnuSetup})
+    for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuHilfe})
         QObject::connect(menu, &QMenu::aboutToHide, this, [this] { showHint(QString()); });
 }
 
@@ -637,6 +639,30 @@ void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
     // The action already toggled its check mark on the click.
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
+}
+
+// ---------------------------------------------------------------------------------------
+// Help
+
+void TfrmMain::mnuUeberClick(QObject *)
+{
+    // The full paths tell the user which game database the results come from, which matters
+    // once a database of their own lies in their data folder beside the installed sample.
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("Über Velmar Viridizoreriruzedi"),
+                      QStringLiteral("Velmar Viridizoreriruzedi\nVersion %1").arg(QCoreApplication::applicationVersion()),
+                      QMessageBox::Ok, this);
+    about.setObjectName(QStringLiteral("aboutWindow"));
+    about.setTextFormat(Qt::PlainText);
+    about.setIconPixmap(windowIcon().pixmap(64, 64));
+    about.setInformativeText(
+        QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\n"
+                       "Lizenz: MIT\n\n"
+                       "Spieldatenbank:\n%1\n\n"
+                       "Einstellungsdatei:\n%2")
+            .arg(QDir::toNativeSeparators(dmMain->dbName), QDir::toNativeSeparators(ConfigFileName)));
+    // So that the paths can be copied.
+    about.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    about.exec();
 }
 
 // ---------------------------------------------------------------------------------------

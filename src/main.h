@@ -81,6 +81,9 @@ public:
     void SetGlyphs(QObject *sender);
     void ChangeGlyphs(QObject *sender, int typ);
 
+    // Help: the information window with the version, the licence and the files in use.
+    void mnuUeberClick(QObject *sender);
+
     // Shows a long hint in the second status-bar panel.
     void showHint(const QString &hint);
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,8 +84,13 @@ bool startProgram(const QString &folder)
     chooseLocale();
     setProgramFont();
     styles::captureSystemLook();
+    // Every window, message boxes included, carries the program's icon; the desktop file
+    // name lets a Wayland task bar match the windows to the installed desktop entry.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmarrozedide.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMAR_APP_ID));
     const QString styleInUse = activateStartStyle();
     QCoreApplication::setApplicationName(guard::appTitle());
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMAR_VERSION));
 
     dmMain = new TdmMain;
     guard::run([] { dmMain->DataModuleCreate(); });

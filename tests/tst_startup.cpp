@@ -39,6 +39,9 @@ private Q_SLOTS:
     void everyClosePathEnds();
     void missingDatabaseListsSearchedFolders();
     void databaseFromTheUsersDataFolder();
+    void helpMenu();
+    void aboutWindowShowsTheFilesInUse();
+    void everyWindowCarriesTheProgramIcon();
 };
 
 void TestStartup::missingDatabaseEndsTheProgram_data()
@@ -434,6 +437,61 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
     QVERIFY(QFile::exists(program.configPath()));
     QVERIFY(!QFile::exists(program.userFolders.filePath(QStringLiteral("config"))));
+}
+
+void TestStartup::helpMenu()
+{
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    QStringList menus;
+    for (const QAction *entry : ui->MainMenu1->actions())
+        menus.append(entry->menu() ? entry->menu()->objectName() : entry->objectName());
+    QCOMPARE(menus, (QStringList{ "Datei1", "mnuSetup", "mnuHilfe" }));
+    QCOMPARE(ui->mnuHilfe->title(), QStringLiteral("&Hilfe"));
+    QCOMPARE(ui->mnuHilfe->actions(), QList<QAction *>{ ui->mnuUeber });
+    QCOMPARE(ui->mnuUeber->text(), QStringLiteral("&Über Velmar Viridizoreriruzedi"));
+
+    // Its hint shows in the status bar while the entry is highlighted, as with the others.
+    auto *panel = ui->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"));
+    ui->mnuHilfe->popup(frmMain->mapToGlobal(QPoint(120, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(ui->mnuHilfe));
+    ui->mnuHilfe->setActiveAction(ui->mnuUeber);
+    QTRY_COMPARE(
+        panel->text(), QStringLiteral("Version, Lizenz und die Dateien anzeigen, mit denen das Programm rechnet"));
+    ui->mnuHilfe->hide();
+    QTRY_COMPARE(panel->text(), QString());
+}
+
+void TestStartup::aboutWindowShowsTheFilesInUse()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QList<SeenBox> boxes = answering([&] { program.ui()->mnuUeber->trigger(); });
+    QCOMPARE(boxes.size(), 1);
+    const SeenBox &about = boxes.constFirst();
+    QCOMPARE(about.objectName, QStringLiteral("aboutWindow"));
+    QCOMPARE(about.title, QStringLiteral("Über Velmar Viridizoreriruzedi"));
+    QCOMPARE(about.text, QStringLiteral("Velmar Viridizoreriruzedi\nVersion 1.0"));
+    QCOMPARE(about.informativeText,
+        QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\nLizenz: MIT\n\n"
+                       "Spieldatenbank:\n%1\n\nEinstellungsdatei:\n%2")
+            .arg(QDir::toNativeSeparators(program.databasePath()), QDir::toNativeSeparators(program.configPath())));
+    QCOMPARE(about.buttons, QStringList{ QStringLiteral("OK") });
+    // Showing it changes nothing: no settings file yet, the lists as they were.
+    QVERIFY(!QFile::exists(program.configPath()));
+    QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+}
+
+void TestStartup::everyWindowCarriesTheProgramIcon()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(!icon.pixmap(48, 48).isNull());
+    for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmTimeCalc) })
+        QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
 }
 
 QTEST_MAIN(TestStartup)
