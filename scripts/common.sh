@@ -22,15 +22,29 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build <build dir> <build type> [extra cmake arguments...]
+# build <build dir> <build type> [extra cmake arguments...] [-- targets...]
+# Without targets everything is built.
 build() {
-    local dir=$1 type=$2
+    local dir=$1 type=$2 targets=()
     shift 2
+    local i
+    for ((i = 1; i <= $#; ++i)); do
+        if [ "${!i}" = "--" ]; then
+            targets=("${@:i+1}")
+            set -- "${@:1:i-1}"
+            break
+        fi
+    done
     # Rebuilds of other checkouts of the same sources come from the cache where one is installed.
     if command -v ccache >/dev/null; then
         export CCACHE_BASEDIR="$ROOT"
         set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
     fi
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    if [ ${#targets[@]} -gt 0 ]; then
+        set -- --target "${targets[@]}"
+    else
+        set --
+    fi
+    cmake --build "$dir" -j "$(nproc)" "$@"
 }
