@@ -1,0 +1,105 @@
+#pragma once
+
+// The production chain of a target quantity: every good it needs, down to the goods no
+// building makes, in whole production cycles. Loops of goods that need each other are
+// solved exactly in rational numbers. Plain values in, rows out; every failure is thrown
+// as a Failure carrying the German text the user sees.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace calc {
+
+// One row of produktionsgebaeude as stored, every value as text.
+struct ChainBuilding {
+    QString name;
+    QString prodZeit; // prod_zeit_min, "m:ss"
+    QString good; // prodgut_name
+    QString goodsCount;
+    QString ingredient1;
+    QString ingredient1Count;
+    QString ingredient2;
+    QString ingredient2Count;
+    QString maxLevel; // max_stufen
+};
+
+// All buildings in database order, looked up by the good they produce.
+class ChainCatalogue {
+public:
+    ChainCatalogue() = default;
+    explicit ChainCatalogue(QList<ChainBuilding> buildings);
+
+    const QList<ChainBuilding> &buildings() const { return m_buildings; }
+    // Positions in buildings() of the producers of good, in database order.
+    QList<qsizetype> producers(const QString &good) const { return m_byGood.value(good); }
+
+private:
+    QList<ChainBuilding> m_buildings;
+    QHash<QString, QList<qsizetype>> m_byGood;
+};
+
+// The user's choice for one produced good. An empty building means the first producer,
+// level 0 the building's highest level.
+struct ChainChoice {
+    QString building;
+    qint32 level = 0;
+    qint32 buff = 1; // 1: no buff, 2 to 5: k-fold
+    qint32 count = 1; // buildings working side by side, 1 to 99
+
+    bool operator==(const ChainChoice &) const = default;
+};
+
+inline constexpr qint32 kChainMaxBuff = 5;
+inline constexpr qint32 kChainMaxCount = 99;
+
+struct ChainRow {
+    enum class Kind { Produced, Raw, Stock };
+
+    QString good;
+    Kind kind = Kind::Raw;
+    bool target = false;
+
+    // Produced goods only: the building used, the choices that were open and taken.
+    QString building;
+    QStringList producers; // names of every producer, database order
+    QStringList levels; // the chosen building's level list
+    QString prodZeit; // its stored cycle time as text
+    qint32 level = 0;
+    qint32 buff = 1;
+    qint32 count = 1;
+    qint64 cycles = 0;
+    qint64 produced = 0;
+    // Time until the good is done; none when the stored cycle time cannot be read.
+    std::optional<qint64> seconds;
+
+    // Every row: what the chain and the target take of the good.
+    qint64 demand = 0;
+};
+
+struct ChainResult {
+    // Target first, then the other produced goods, then raw materials and goods taken
+    // from stock, each group in the order a breadth-first walk from the target meets them.
+    QList<ChainRow> rows;
+    // Row with the longest time (the first of equals), -1 when no row has one.
+    qsizetype longest = -1;
+};
+
+// Computes the chain of quantity pieces of target. Goods in stock count as raw materials
+// and their ingredients are not needed; the target itself is always produced.
+ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock);
+
+// Seconds of a stored cycle time "m:ss"; none when it is not of that form.
+std::optional<qint64> storedCycleSeconds(const QString &prodZeit);
+
+// "—" for no buff, otherwise "k-fach".
+QString chainBuffText(qint32 buff);
+// The buff of such a text, 0 when it is none of them.
+qint32 chainBuffFromText(const QString &text);
+
+} // namespace calc
