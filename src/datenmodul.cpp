@@ -165,3 +165,18 @@ void TdmMain::GetProdWaren(QStringList &waren)
     appendColumn("select id, prodgut_name from produktionsgebaeude group by prodgut_name order by prodgut_name;", 1,
                  waren);
 }
+
+void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)
+{
+    connect();
+    // Read column by column rather than as name-value lines: a chain looks up thousands
+    // of buildings, and a line list is searched from its start for every value.
+    Statement statement(SqlCon,
+        QStringLiteral("select name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
+                       "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from "
+                       "produktionsgebaeude;"));
+    while (statement.step()) {
+        buildings.append({ statement.text(0), statement.text(1), statement.text(2), statement.text(3),
+            statement.text(4), statement.text(5), statement.text(6), statement.text(7), statement.text(8) });
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/chain.h"
 #include "namevaluelist.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ public:
     void GetProdsStaetten(QStringList &names);
     void GetFoerderungen(QStringList &names);
     void GetProdWaren(QStringList &waren);
+    // Every building in database order, as the production chain reads them.
+    void GetAlleGebaeude(QList<calc::ChainBuilding> &buildings);
 
 private:
     class Statement;

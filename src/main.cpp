@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "calc/calc.h"
+#include "chainmodel.h"
 #include "datenmodul.h"
 #include "guard.h"
 #include "locations.h"
@@ -12,11 +13,14 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -197,8 +201,37 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->btnCalc2->setIcon(styles::icon(QStringLiteral("calc_fixed")));
     ui->btnClose2->setIcon(styles::icon(QStringLiteral("exit_fixed")));
 
+    setUpChainPage();
     wireEvents();
     keepResultReadable();
+}
+
+void TfrmMain::setUpChainPage()
+{
+    ui->edtKetteMenge->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
+    ui->cbxKetteWare->setModel(new QStringListModel(ui->cbxKetteWare));
+    ui->cbxKetteWare->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *view = qobject_cast<QListView *>(ui->cbxKetteWare->view()))
+        view->setUniformItemSizes(true);
+    ui->btnKetteBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
+    ui->btnClose3->setIcon(styles::icon(QStringLiteral("exit_fixed")));
+
+    m_chain = new TChainModel(this);
+    ui->tvKette->setModel(m_chain);
+    ui->tvKette->setItemDelegate(new TChainDelegate(ui->tvKette));
+    QHeaderView *header = ui->tvKette->horizontalHeader();
+    const int widths[] = { 115, 120, 45, 55, 55, 60, 70, 75 };
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        header->resizeSection(column, widths[column]);
+    header->setStretchLastSection(true);
+    ui->tvKette->verticalHeader()->setDefaultSectionSize(ui->tvKette->fontMetrics().height() + 8);
+
+    // Ctrl+C in the table copies the whole chain, as the button does.
+    auto *copy = new QAction(ui->tvKette);
+    copy->setObjectName(QStringLiteral("actKetteKopieren"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    ui->tvKette->addAction(copy);
 }
 
 void TfrmMain::changeEvent(QEvent *event)
@@ -241,8 +274,19 @@ void TfrmMain::wireEvents()
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
     on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
+    on(ui->btnKetteBerechnen, &QPushButton::clicked, &TfrmMain::btnKetteBerechnenClick);
+    on(ui->btnKetteKopieren, &QPushButton::clicked, &TfrmMain::btnKetteKopierenClick);
+    on(ui->tvKette->findChild<QAction *>(QStringLiteral("actKetteKopieren")), &QAction::triggered,
+        &TfrmMain::btnKetteKopierenClick);
+    QObject::connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (ui->PageControl1->currentWidget() == ui->tbsKette)
+            guard::run([this] { tbsKetteShow(ui->tbsKette); });
+    });
+    QObject::connect(
+        m_chain, &TChainModel::resultChanged, this, [this] { ui->lblKetteSumme->setText(m_chain->summary()); });
 
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->btnClose), static_cast<QAbstractButton *>(ui->btnClose2)})
+    for (QAbstractButton *button : { static_cast<QAbstractButton *>(ui->btnClose),
+             static_cast<QAbstractButton *>(ui->btnClose2), static_cast<QAbstractButton *>(ui->btnClose3) })
         QObject::connect(button, &QAbstractButton::clicked, this, &QWidget::close);
     QObject::connect(ui->mnuclose, &QAction::triggered, this, &QWidget::close);
     // A highlighted menu entry shows its long hint (empty for entries without one); a menu
@@ -558,6 +602,48 @@ void TfrmMain::btnCalc2Click(QObject *sender)
     cursor.movePosition(QTextCursor::Start);
     ui->mmoErgebnis->setTextCursor(cursor);
     ui->mmoErgebnis->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------------------
+// Page 3: production chain
+
+void TfrmMain::tbsKetteShow(QObject *)
+{
+    // The goods of page 2 in the same order, taken over when the page is first shown.
+    if (ui->cbxKetteWare->count() > 0)
+        return;
+    QStringList goods;
+    goods.reserve(ui->cbxWaren->count());
+    for (int i = 0; i < ui->cbxWaren->count(); ++i)
+        goods.append(ui->cbxWaren->itemText(i));
+    if (auto *model = qobject_cast<QStringListModel *>(ui->cbxKetteWare->model()))
+        model->setStringList(goods);
+    ui->cbxKetteWare->setCurrentIndex(-1);
+}
+
+bool TfrmMain::CheckValuesKette(QObject *)
+{
+    if (calc::wholeNumberOr(ui->edtKetteMenge->text(), 0) < 1)
+        return guard::inputError(ui->edtKetteMenge, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
+    if (ui->cbxKetteWare->currentIndex() < 0)
+        return guard::inputError(ui->cbxKetteWare, QStringLiteral("Bitte eine Ware auswählen"));
+    return true;
+}
+
+void TfrmMain::btnKetteBerechnenClick(QObject *sender)
+{
+    if (!CheckValuesKette(sender))
+        return;
+    QList<calc::ChainBuilding> buildings;
+    dmMain->GetAlleGebaeude(buildings);
+    m_chain->calculate(calc::ChainCatalogue(std::move(buildings)), ui->cbxKetteWare->currentText(),
+        calc::wholeNumber(ui->edtKetteMenge->text()));
+}
+
+void TfrmMain::btnKetteKopierenClick(QObject *)
+{
+    if (m_chain->hasResult())
+        QGuiApplication::clipboard()->setText(m_chain->tabSeparated());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,13 +14,15 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QStatusBar;
+class TChainModel;
 
 namespace Ui {
 class TfrmMain;
 }
 
-// The main window: page "Menge pro Buff" (yield of one buff) and page "Laufzeit für Menge"
-// (runtime for a target quantity). Handlers carry the names of the events they answer.
+// The main window: page "Menge pro Buff" (yield of one buff), page "Laufzeit für Menge"
+// (runtime for a target quantity) and page "Produktionskette" (everything a target
+// needs). Handlers carry the names of the events they answer.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -65,6 +67,13 @@ public:
     bool CheckValuesPage2(QObject *sender);
     void btnCalc2Click(QObject *sender);
 
+    // Page 3: production chain
+    void tbsKetteShow(QObject *sender);
+    bool CheckValuesKette(QObject *sender);
+    void btnKetteBerechnenClick(QObject *sender);
+    void btnKetteKopierenClick(QObject *sender);
+    TChainModel *chainModel() const { return m_chain; }
+
     // Buff end time and the start-time dialog
     QDateTime GetTargetDateTime(QObject *sender) const;
     void btnCalcTargetDateTimeClick(QObject *sender);
@@ -96,6 +105,7 @@ protected:
 
 private:
     void wireEvents();
+    void setUpChainPage();
     void keepResultReadable();
     // Index of the checked "wer bufft" item, -1 when none is checked.
     int buffChoice() const;
@@ -110,6 +120,7 @@ private:
     QLabel *m_statusNotice = nullptr;
     QLabel *m_statusHint = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
+    TChainModel *m_chain = nullptr;
     bool m_terminate = false;
     bool m_activated = false;
 };

@@ -1,6 +1,6 @@
-// Starts the program against a folder with a game database, fills both pages with a
-// typical calculation and saves pictures of both pages and the start-time dialog for every
-// style: screenshots <program folder> <output folder>
+// Starts the program against a folder with a game database, fills the pages with a
+// typical calculation and saves pictures of the three pages and the start-time dialog for
+// every style: screenshots <program folder> <output folder>
 #include "main.h"
 #include "styles/styles.h"
 #include "timecalc.h"
@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,6 +64,12 @@ int main(int argc, char *argv[])
     ui->edtMinuten->setText(QStringLiteral("5"));
     ui->edtSekunden->setText(QStringLiteral("0"));
     ui->btnCalc2->click();
+    // Page 3: the chain of a good that needs several others.
+    ui->PageControl1->setCurrentWidget(ui->tbsKette);
+    QApplication::processEvents();
+    ui->edtKetteMenge->setText(QStringLiteral("100"));
+    ui->cbxKetteWare->setCurrentIndex(std::max(0, ui->cbxKetteWare->findText(QStringLiteral("Werkzeug"))));
+    ui->btnKetteBerechnen->click();
     frmTimeCalc->form()->dtpTargetTime->setTime(QTime(20, 0));
     frmTimeCalc->btnCalcTimeClick(nullptr);
 
@@ -79,6 +86,9 @@ int main(int argc, char *argv[])
         ui->PageControl1->setCurrentIndex(1);
         QApplication::processEvents();
         saved += frmMain->grab().save(stem + QStringLiteral("-page2.png"));
+        ui->PageControl1->setCurrentWidget(ui->tbsKette);
+        QApplication::processEvents();
+        saved += frmMain->grab().save(stem + QStringLiteral("-page3.png"));
         frmTimeCalc->show();
         QApplication::processEvents();
         saved += frmTimeCalc->grab().save(stem + QStringLiteral("-dialog.png"));

@@ -1,0 +1,351 @@
+#include "chainmodel.h"
+
+#include "calc/calc.h"
+#include "guard.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QSpinBox>
+
+namespace {
+
+const QString kRohstoff = QStringLiteral("Rohstoff");
+const QString kAusLager = QStringLiteral("aus Lager");
+
+QStringList buffTexts()
+{
+    QStringList texts;
+    for (qint32 buff = 1; buff <= calc::kChainMaxBuff; ++buff)
+        texts << calc::chainBuffText(buff);
+    return texts;
+}
+
+bool isNumberColumn(int column)
+{
+    return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
+        || column == TChainModel::Bedarf || column == TChainModel::Produziert;
+}
+
+} // namespace
+
+TChainModel::TChainModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    setObjectName(QStringLiteral("KetteModel"));
+}
+
+void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
+{
+    beginResetModel();
+    m_hasResult = false;
+    m_result = {};
+    endResetModel();
+    Q_EMIT resultChanged();
+
+    m_catalogue = std::move(catalogue);
+    m_target = target;
+    m_quantity = quantity;
+    recompute();
+}
+
+void TChainModel::recompute()
+{
+    // Computed before the view hears of it: a failure leaves the rows shown as they were.
+    calc::ChainResult result = calc::computeChain(m_catalogue, m_target, m_quantity, m_choices, m_stock);
+    const auto sameGoods = [&] {
+        if (!m_hasResult || result.rows.size() != m_result.rows.size())
+            return false;
+        for (qsizetype i = 0; i < result.rows.size(); ++i) {
+            if (result.rows.at(i).good != m_result.rows.at(i).good)
+                return false;
+        }
+        return true;
+    };
+    if (sameGoods()) {
+        // The same rows with other figures: an editor open in the view stays where it is.
+        m_result = std::move(result);
+        if (!m_result.rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    } else {
+        beginResetModel();
+        m_result = std::move(result);
+        m_hasResult = true;
+        endResetModel();
+    }
+    Q_EMIT resultChanged();
+}
+
+QString TChainModel::summary() const
+{
+    if (!m_hasResult || m_result.longest < 0)
+        return QString();
+    const calc::ChainRow &row = m_result.rows.at(m_result.longest);
+    return QStringLiteral("Längste Laufzeit: ") + calc::GetLaufzeit(*row.seconds) + QLatin1Char('(') + row.building
+        + QLatin1Char(')');
+}
+
+QString TChainModel::tabSeparated() const
+{
+    QStringList lines;
+    QStringList cells;
+    for (int column = 0; column < ColumnCount; ++column)
+        cells << headerData(column, Qt::Horizontal).toString();
+    lines << cells.join(QLatin1Char('\t'));
+    for (const calc::ChainRow &row : m_result.rows) {
+        cells.clear();
+        for (int column = 0; column < ColumnCount; ++column)
+            cells << cellText(row, column);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    lines << summary();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int TChainModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_result.rows.size());
+}
+
+int TChainModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString TChainModel::cellText(const calc::ChainRow &row, int column) const
+{
+    using Kind = calc::ChainRow::Kind;
+    if (column == Ware)
+        return row.good;
+    if (column == Bedarf)
+        return QString::number(row.demand);
+    if (row.kind != Kind::Produced)
+        return column == Gebaeude ? (row.kind == Kind::Stock ? kAusLager : kRohstoff) : QString();
+    switch (column) {
+    case Gebaeude:
+        return row.building;
+    case Stufe:
+        return QString::number(row.level);
+    case Buff:
+        return calc::chainBuffText(row.buff);
+    case Anzahl:
+        return QString::number(row.count);
+    case Zyklen:
+        return QString::number(row.cycles);
+    case Produziert:
+        return QString::number(row.produced);
+    case Laufzeit:
+        return row.seconds ? calc::GetLaufzeit(*row.seconds).trimmed() : QString();
+    default:
+        return QString();
+    }
+}
+
+QVariant TChainModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_result.rows.size())
+        return {};
+    const calc::ChainRow &row = m_result.rows.at(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(row, column);
+    case Qt::EditRole:
+        if (column == Anzahl)
+            return row.count;
+        return cellText(row, column);
+    case Qt::CheckStateRole:
+        if (column == Ware && !row.target)
+            return m_stock.contains(row.good) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case OptionsRole:
+        if (column == Gebaeude)
+            return row.producers;
+        if (column == Stufe)
+            return row.levels;
+        if (column == Buff)
+            return buffTexts();
+        return {};
+    case Qt::TextAlignmentRole:
+        if (isNumberColumn(column))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::FontRole:
+        if (row.target && column == Ware) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (column == Laufzeit && row.kind == calc::ChainRow::Kind::Produced && !row.seconds)
+            return QStringLiteral("Die Produktionszeit '%1' von '%2' ist nicht lesbar.")
+                .arg(row.prodZeit, row.building);
+        if (column == Ware && !row.target)
+            return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Gebäude"), QStringLiteral("Stufe"),
+        QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"), QStringLiteral("Bedarf"),
+        QStringLiteral("Produziert"), QStringLiteral("Laufzeit") };
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return headers.at(section);
+    return {};
+}
+
+Qt::ItemFlags TChainModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (!index.isValid() || index.row() >= m_result.rows.size())
+        return result;
+    const calc::ChainRow &row = m_result.rows.at(index.row());
+    const int column = index.column();
+    if (column == Ware && !row.target)
+        result |= Qt::ItemIsUserCheckable;
+    const bool produced = row.kind == calc::ChainRow::Kind::Produced;
+    if (produced && (column == Stufe || column == Buff || column == Anzahl))
+        result |= Qt::ItemIsEditable;
+    // A good with one producer leaves nothing to choose.
+    if (produced && column == Gebaeude && row.producers.size() > 1)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool TChainModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    // Called by the view's editors outside any handler: the guard shows what fails.
+    bool changed = false;
+    guard::run([&] { changed = applyChoice(index, value, role); });
+    return changed;
+}
+
+bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_result.rows.size())
+        return false;
+    const calc::ChainRow &row = m_result.rows.at(index.row());
+    const int column = index.column();
+    const QHash<QString, calc::ChainChoice> choicesBefore = m_choices;
+    const QSet<QString> stockBefore = m_stock;
+
+    if (role == Qt::CheckStateRole) {
+        if (column != Ware || row.target)
+            return false;
+        if (value.value<Qt::CheckState>() == Qt::Checked)
+            m_stock.insert(row.good);
+        else
+            m_stock.remove(row.good);
+    } else if (role == Qt::EditRole) {
+        if (row.kind != calc::ChainRow::Kind::Produced)
+            return false;
+        calc::ChainChoice choice = m_choices.value(row.good);
+        const QString text = value.toString();
+        // An editor that closes without a pick hands back what the cell shows.
+        if (text == cellText(row, column))
+            return true;
+        switch (column) {
+        case Gebaeude:
+            if (!row.producers.contains(text))
+                return false;
+            // Another building starts at its own highest level.
+            if (text != row.building)
+                choice.level = 0;
+            choice.building = text;
+            break;
+        case Stufe:
+            if (!row.levels.contains(text))
+                return false;
+            choice.level = text.toInt();
+            break;
+        case Buff:
+            if (calc::chainBuffFromText(text) == 0)
+                return false;
+            choice.buff = calc::chainBuffFromText(text);
+            break;
+        case Anzahl: {
+            const qint32 count = calc::wholeNumberOr(text, 0);
+            if (count < 1 || count > calc::kChainMaxCount)
+                return false;
+            choice.count = count;
+            break;
+        }
+        default:
+            return false;
+        }
+        m_choices.insert(row.good, choice);
+    } else {
+        return false;
+    }
+
+    if (m_choices == choicesBefore && m_stock == stockBefore)
+        return true;
+    try {
+        recompute();
+    } catch (...) {
+        m_choices = choicesBefore;
+        m_stock = stockBefore;
+        throw;
+    }
+    return true;
+}
+
+QWidget *TChainDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() == TChainModel::Anzahl) {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(1, calc::kChainMaxCount);
+        spin->setFrame(false);
+        spin->setAccessibleName(QStringLiteral("Anzahl"));
+        return spin;
+    }
+    const QStringList options = index.data(TChainModel::OptionsRole).toStringList();
+    if (options.isEmpty())
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *box = new QComboBox(parent);
+    box->addItems(options);
+    box->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    // The pick is taken as soon as it is made. The editor closes first: the new figures may
+    // bring other rows, and the view then lets go of its editors.
+    const QPersistentModelIndex cell(index);
+    connect(box, &QComboBox::activated, this, [this, box, cell] {
+        const QString text = box->currentText();
+        Q_EMIT const_cast<TChainDelegate *>(this)->closeEditor(box);
+        if (cell.isValid())
+            const_cast<QAbstractItemModel *>(cell.model())->setData(cell, text, Qt::EditRole);
+    });
+    return box;
+}
+
+void TChainDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->setValue(index.data(Qt::EditRole).toInt());
+        return;
+    }
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TChainDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->interpretText();
+        model->setData(index, QString::number(spin->value()), Qt::EditRole);
+        return;
+    }
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        model->setData(index, box->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "calc/chain.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+// The rows of a production chain for the view of page "Produktionskette", with the user's
+// choices per good (building, level, buff, number of buildings, "aus Lager"). The choices
+// stay for the whole run, also while other targets are calculated. Every change of a
+// choice computes the chain again at once.
+class TChainModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Ware, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, ColumnCount };
+    // The texts an editor offers for a cell (producers, levels, buffs).
+    static constexpr int OptionsRole = Qt::UserRole;
+
+    explicit TChainModel(QObject *parent = nullptr);
+
+    // Computes the chain of quantity pieces of target from the given buildings. A failure
+    // leaves no result and is thrown on.
+    void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
+    bool hasResult() const { return m_hasResult; }
+
+    // "Längste Laufzeit: <duration text>(<building>)", empty without result.
+    QString summary() const;
+    // The table as tab-separated lines with the header and the summary, for a spreadsheet.
+    QString tabSeparated() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Takes a choice as the text shown (EditRole) or the "aus Lager" mark (CheckStateRole).
+    // A choice that makes the chain fail is shown as the failure message and undone.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void resultChanged();
+
+private:
+    bool applyChoice(const QModelIndex &index, const QVariant &value, int role);
+    void recompute();
+    QString cellText(const calc::ChainRow &row, int column) const;
+
+    calc::ChainCatalogue m_catalogue;
+    QString m_target;
+    qint64 m_quantity = 0;
+    bool m_hasResult = false;
+    calc::ChainResult m_result;
+    QHash<QString, calc::ChainChoice> m_choices;
+    QSet<QString> m_stock;
+};
+
+// Editors of the chain's choices: pick lists for building, level and buff, a spin box for
+// the number of buildings. A pick is taken at once.
+class TChainDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+};

@@ -1,0 +1,386 @@
+// Page "Produktionskette" through the real window: the goods list, the input check, the
+// table of a chain, choices made in the table, goods from stock, copying, failures, and
+// the page in every style.
+
+#include "chainmodel.h"
+#include "styles/styles.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+using testsupport::answering;
+using testsupport::itemsOf;
+using testsupport::pick;
+using testsupport::Program;
+using testsupport::SeenBox;
+
+namespace {
+
+// Water needs provisions, provisions need bread, bread needs water and flour; bread has a
+// second producer outside that loop. Rain makes exactly what it takes, juice has a
+// producer that would do the same.
+const char *const kRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Brunnen', '2:00', 'Wasser', 10, 'Proviant', 1, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (2, 'Proviantlager', '5:00', 'Proviant', 4, 'Brot', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (3, 'Bäckerei', '12:30', 'Brot', 5, 'Wasser', 3, 'Mehl', 2, 1);
+INSERT INTO produktionsgebaeude VALUES (4, 'Backstube', '3:00', 'Brot', 1, 'Mehl', 1, NULL, NULL, 3);
+INSERT INTO produktionsgebaeude VALUES (5, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);
+INSERT INTO produktionsgebaeude VALUES (6, 'Zisterne', '1:00', 'Regen', 1, 'Regen', 1, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (7, 'Presse', '1:00', 'Saft', 1, 'Obst', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (8, 'Kreislauf', '1:00', 'Saft', 1, 'Saft', 1, NULL, NULL, 1);
+INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
+)sql";
+
+const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
+const QString kHeader = QStringLiteral("Ware\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
+
+Ui::TfrmMain *ui()
+{
+    return frmMain->form();
+}
+
+bool startOnChainPage(Program &program)
+{
+    if (!program.start(QByteArray(testsupport::kSchema) + kRows) || !program.startupBoxes.isEmpty())
+        return false;
+    frmMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(frmMain))
+        return false;
+    QTabBar *tabs = ui()->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    return ui()->PageControl1->currentWidget() == ui()->tbsKette;
+}
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Enters the target as a user does and presses "Berechnen"; returns the boxes that came up.
+QList<SeenBox> calculate(const QString &quantity, const QString &good)
+{
+    typeInto(ui()->edtKetteMenge, quantity);
+    if (!good.isEmpty() && !pick(ui()->cbxKetteWare, good))
+        qWarning("no good %s", qPrintable(good));
+    return answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
+}
+
+QAbstractItemModel *table()
+{
+    return ui()->tvKette->model();
+}
+
+// The rows as the view shows them, one tab-separated line each.
+QStringList shownRows()
+{
+    QStringList rows;
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table()->columnCount(); ++column)
+            cells << table()->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+int rowOf(const QString &good)
+{
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        if (table()->index(row, TChainModel::Ware).data().toString() == good)
+            return row;
+    }
+    return -1;
+}
+
+QString cell(const QString &good, int column)
+{
+    return table()->index(rowOf(good), column).data().toString();
+}
+
+// Opens the editor of a cell as a double click would and returns it.
+QWidget *openEditor(const QString &good, int column)
+{
+    const QModelIndex index = table()->index(rowOf(good), column);
+    ui()->tvKette->setCurrentIndex(index);
+    ui()->tvKette->edit(index);
+    return ui()->tvKette->indexWidget(index);
+}
+
+// Picks text in the pick list that edits a cell.
+bool pickInTable(const QString &good, int column, const QString &text)
+{
+    auto *box = qobject_cast<QComboBox *>(openEditor(good, column));
+    return box && pick(box, text);
+}
+
+const QStringList kWorkedExample = {
+    QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t6\t21\t24\t30 Minuten"),
+    QStringLiteral("Brot\tBäckerei\t1\t—\t1\t3\t12\t15\t37 Minuten"),
+    QStringLiteral("Wasser\tBrunnen\t1\t—\t1\t1\t9\t10\t2 Minuten"),
+    QStringLiteral("Mehl\tRohstoff\t\t\t\t\t6\t\t"),
+};
+
+} // namespace
+
+class TestChainPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Choices live as long as the program does; each test starts it afresh.
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void pageAndGoods()
+    {
+        Program program;
+        QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows));
+        QCOMPARE(ui()->PageControl1->count(), 3);
+        QCOMPARE(ui()->PageControl1->tabText(2), QStringLiteral("Produktionskette"));
+        // Filled when the page is first shown.
+        QCOMPARE(ui()->cbxKetteWare->count(), 0);
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->tbsKette);
+        QCOMPARE(itemsOf(ui()->cbxKetteWare), itemsOf(ui()->cbxWaren));
+        QCOMPARE(ui()->cbxKetteWare->count(), 6);
+        QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+        QCOMPARE(table()->columnCount(), 9);
+        QStringList headers;
+        for (int column = 0; column < table()->columnCount(); ++column)
+            headers << table()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(headers.join(QLatin1Char('\t')), kHeader);
+        QCOMPARE(ui()->edtKetteMengeLabel->buddy(), ui()->edtKetteMenge);
+        QCOMPARE(ui()->cbxKetteWareLabel->buddy(), ui()->cbxKetteWare);
+        QCOMPARE(ui()->tvKette->accessibleName(), QStringLiteral("Produktionskette"));
+
+        // Digits only.
+        typeInto(ui()->edtKetteMenge, QStringLiteral("1a2-3"));
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("123"));
+    }
+
+    void inputCheck_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("good");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+
+        QTest::newRow("empty") << QString() << QStringLiteral("Brot")
+                               << QStringLiteral("Die Zielmenge muss mindestens 1 sein.")
+                               << QStringLiteral("edtKetteMenge");
+        QTest::newRow("0") << QStringLiteral("0") << QString()
+                           << QStringLiteral("Die Zielmenge muss mindestens 1 sein.")
+                           << QStringLiteral("edtKetteMenge");
+        QTest::newRow("no good") << QStringLiteral("5") << QString() << QStringLiteral("Bitte eine Ware auswählen")
+                                 << QStringLiteral("cbxKetteWare");
+    }
+
+    void inputCheck()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, good);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        const QList<SeenBox> boxes = calculate(quantity, good);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Fehler"));
+        QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(boxes.at(0).text, message);
+        QCOMPARE(boxes.at(0).defaultButton, QStringLiteral("OK"));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        QCOMPARE(table()->rowCount(), 0);
+    }
+
+    void workedExample()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        // Only produced goods below the target can be taken from stock.
+        QCOMPARE(table()->index(0, TChainModel::Ware).data(Qt::CheckStateRole), QVariant());
+        QCOMPARE(table()->index(3, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    }
+
+    void copy_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Kopieren") << false;
+        QTest::newRow("Ctrl+C in the table") << true;
+    }
+
+    void copy()
+    {
+        QFETCH(bool, byKey);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        if (byKey) {
+            ui()->tvKette->setFocus();
+            QTest::keyClick(ui()->tvKette, Qt::Key_C, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        }
+        const QString expected = QStringList{ kHeader, kWorkedExample.join(QLatin1Char('\n')),
+            QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)") }
+                                     .join(QLatin1Char('\n'))
+            + QLatin1Char('\n');
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    void choicesInTheTable()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(
+            table()->flags(table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Gebaeude)) & Qt::ItemIsEditable);
+        // One producer: nothing to choose.
+        QVERIFY(!(table()->flags(table()->index(rowOf(QStringLiteral("Wasser")), TChainModel::Gebaeude))
+            & Qt::ItemIsEditable));
+
+        // The second baker leaves the loop; it starts at its highest level, 3.
+        auto *box = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Gebaeude));
+        QVERIFY(box);
+        QCOMPARE(itemsOf(box), (QStringList{ QStringLiteral("Bäckerei"), QStringLiteral("Backstube") }));
+        QCOMPARE(box->currentText(), QStringLiteral("Bäckerei"));
+        QVERIFY(pick(box, QStringLiteral("Backstube")));
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
+                QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
+                QStringLiteral("Mehl\tRohstoff\t\t\t\t\t12\t\t") }));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 25 Minuten (Proviantlager)"));
+
+        // Level 1: three times the cycles, and the times grow.
+        QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("1")));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t—\t1\t10\t10\t10\t30 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("10"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 30 Minuten (Backstube)"));
+
+        // A buff doubles the bread, not the flour it takes.
+        auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Buff));
+        QVERIFY(buffs);
+        QCOMPARE(itemsOf(buffs),
+            (QStringList{ QStringLiteral("—"), QStringLiteral("2-fach"), QStringLiteral("3-fach"),
+                QStringLiteral("4-fach"), QStringLiteral("5-fach") }));
+        QVERIFY(pick(buffs, QStringLiteral("2-fach")));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t1\t5\t10\t10\t15 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("5"));
+
+        // Two bakeries side by side: the same cycles in half the time, rounded up.
+        auto *spin = qobject_cast<QSpinBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Anzahl));
+        QVERIFY(spin);
+        QCOMPARE(spin->minimum(), 1);
+        QCOMPARE(spin->maximum(), 99);
+        spin->setValue(2);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTRY_COMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t2\t5\t10\t10\t9 Minuten"));
+
+        // The choices stay with the good while other targets are calculated.
+        QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Bretter")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t1\t3\t5\t3 Minuten"),
+                QStringLiteral("Baumstamm\tRohstoff\t\t\t\t\t10\t\t") }));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t2\t5\t10\t10\t9 Minuten"));
+
+        // Back to the first baker: its own highest level again.
+        QVERIFY(table()->setData(table()->index(1, TChainModel::Gebaeude), QStringLiteral("Bäckerei")));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t12 Minuten"));
+    }
+
+    void fromStock()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Ware);
+        QVERIFY(table()->flags(brot) & Qt::ItemIsUserCheckable);
+        QVERIFY(table()->setData(brot, Qt::Checked, Qt::CheckStateRole));
+        // Bread from stock: no water, no flour, and five cycles of provisions are enough.
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
+                QStringLiteral("Brot\taus Lager\t\t\t\t\t10\t\t") }));
+        QCOMPARE(table()->index(1, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+
+        // The mark stays for the next calculation and can be taken back.
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
+        QVERIFY(table()->setData(table()->index(1, TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(shownRows(), kWorkedExample);
+    }
+
+    void loopFailure()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        const QList<SeenBox> boxes = calculate(QStringLiteral("5"), QStringLiteral("Regen"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, kAppTitle);
+        QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Regen → Regen verbraucht mehr, als sie herstellt."));
+        // No result: no rows, no summary, nothing to copy.
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    }
+
+    void failingChoiceIsUndone()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Saft")).isEmpty());
+        const QStringList before = shownRows();
+        QCOMPARE(before.at(0), QStringLiteral("Saft\tPresse\t1\t—\t1\t3\t3\t3\t3 Minuten"));
+        QList<SeenBox> boxes = answering(
+            [] { QVERIFY(pickInTable(QStringLiteral("Saft"), TChainModel::Gebaeude, QStringLiteral("Kreislauf"))); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Saft → Saft verbraucht mehr, als sie herstellt."));
+        QCOMPARE(shownRows(), before);
+        // The failed choice was not kept.
+        QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Saft")).isEmpty());
+        QCOMPARE(shownRows(), before);
+    }
+
+    void fitsInEveryStyle()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        for (const QString &style : styles::registeredStyleNames()) {
+            frmMain->ActivateStyle(frmMain, style);
+            QCoreApplication::processEvents();
+            QCOMPARE(ui()->centralwidget->size(), QSize(826, 444));
+            const QRect page = ui()->Panel3->rect();
+            for (QWidget *control : ui()->Panel3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                const QString what = style + QStringLiteral(": ") + control->objectName();
+                QVERIFY2(page.contains(control->geometry()), qPrintable(what));
+                if (qobject_cast<QLabel *>(control) || qobject_cast<QPushButton *>(control)) {
+                    QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(what));
+                    QVERIFY2(control->sizeHint().height() <= control->height(), qPrintable(what));
+                }
+            }
+            // Every row of the worked example shows without scrolling.
+            QVERIFY2(
+                ui()->tvKette->verticalHeader()->length() <= ui()->tvKette->viewport()->height(), qPrintable(style));
+        }
+    }
+};
+
+QTEST_MAIN(TestChainPage)
+#include "tst_chainpage.moc"
