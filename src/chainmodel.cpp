@@ -237,7 +237,7 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
     if (role == Qt::CheckStateRole) {
         if (column != Ware || row.target)
             return false;
-        if (value.value<Qt::CheckState>() == Qt::Checked)
+        if (static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked)
             m_stock.insert(row.good);
         else
             m_stock.remove(row.good);

@@ -26,7 +26,7 @@ namespace {
 
 // Water needs provisions, provisions need bread, bread needs water and flour; bread has a
 // second producer outside that loop. Rain makes exactly what it takes, juice has a
-// producer that would do the same.
+// producer that would do the same, and the press for must has no readable cycle time.
 const char *const kRows = R"sql(
 INSERT INTO produktionsgebaeude VALUES (1, 'Brunnen', '2:00', 'Wasser', 10, 'Proviant', 1, NULL, NULL, 1);
 INSERT INTO produktionsgebaeude VALUES (2, 'Proviantlager', '5:00', 'Proviant', 4, 'Brot', 2, NULL, NULL, 1);
@@ -36,6 +36,7 @@ INSERT INTO produktionsgebaeude VALUES (5, 'Sägewerk', '3:00', 'Bretter', 1, 'B
 INSERT INTO produktionsgebaeude VALUES (6, 'Zisterne', '1:00', 'Regen', 1, 'Regen', 1, NULL, NULL, 1);
 INSERT INTO produktionsgebaeude VALUES (7, 'Presse', '1:00', 'Saft', 1, 'Obst', 2, NULL, NULL, 1);
 INSERT INTO produktionsgebaeude VALUES (8, 'Kreislauf', '1:00', 'Saft', 1, 'Saft', 1, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (9, 'Kelterei', 'bald', 'Most', 1, 'Obst', 1, NULL, NULL, 1);
 INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
 )sql";
 
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
         QCOMPARE(ui()->PageControl1->currentWidget(), ui()->tbsKette);
         QCOMPARE(itemsOf(ui()->cbxKetteWare), itemsOf(ui()->cbxWaren));
-        QCOMPARE(ui()->cbxKetteWare->count(), 6);
+        QCOMPARE(ui()->cbxKetteWare->count(), 7);
         QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
         QCOMPARE(table()->columnCount(), 9);
@@ -321,6 +322,20 @@ private Q_SLOTS:
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
         QVERIFY(table()->setData(table()->index(1, TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(shownRows(), kWorkedExample);
+    }
+
+    void unreadableCycleTime()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Most")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Most\tKelterei\t1\t—\t1\t2\t2\t2\t"),
+                QStringLiteral("Obst\tRohstoff\t\t\t\t\t2\t\t") }));
+        QCOMPARE(table()->index(0, TChainModel::Laufzeit).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Die Produktionszeit 'bald' von 'Kelterei' ist nicht lesbar."));
+        // No row with a time: no longest one either.
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
     }
 
     void loopFailure()
