@@ -9,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +61,45 @@ private:
     QFileDevice::Permissions m_permissions;
 };
 
+// A small file system of its own (tmpfs), mounted for one test and gone again afterwards.
+class SmallFileSystem {
+public:
+    // Empty text when mounted, otherwise why not.
+    QString mount(qint64 bytes)
+    {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        m_mounted = true;
+        return QString();
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_dir.path(); }
+
+    // Writes a file until the file system has no room left, not even for one more byte.
+    bool fill(const QString &name)
+    {
+        QFile file(filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (file.write(block) == block.size()) { }
+        while (file.write("x", 1) == 1) { }
+        return file.write("x", 1) < 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class TestRobustSettings : public QObject
@@ -73,6 +115,7 @@ private Q_SLOTS:
     void largeFile_data();
     void largeFile();
     void readOnlyFolderAtClose();
+    void fullDisk();
     void byteOrderMarksInFront();
 };
 
@@ -216,6 +259,54 @@ void TestRobustSettings::readOnlyFolderAtClose()
     QVERIFY(!frmMain->isVisible());
     QCOMPARE(readBytes(program.configPath()), content);
     QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+}
+
+void TestRobustSettings::fullDisk()
+{
+    // The settings file lies on a file system without room left, reached through a link in
+    // the program's folder, as when the program's folder points to a full partition.
+    SmallFileSystem disk;
+    if (const QString why = disk.mount(64 * 1024); !why.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); this needs root").arg(why)));
+    const QByteArray content = "; Meine Einstellungen\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\n\xC3\x9C"
+                               "bernehmen=0\r\n";
+    const QString settings = disk.filePath(QStringLiteral("velmarrozedide.cfg"));
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    QVERIFY(disk.fill(QStringLiteral("fill")));
+
+    Program program;
+    QVERIFY(makeDatabase(program.databasePath(), QByteArray(kSchema) + kRows));
+    QVERIFY(QFile::link(settings, program.configPath()));
+    QVERIFY(program.run());
+    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Light"));
+    // Something to write: the option switched on (its warning answered).
+    QCOMPARE(answering([&] { program.ui()->mnuProdzeituebernahme->trigger(); }).size(), 1);
+
+    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.constFirst().title, kAppTitle);
+    QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.constFirst().text, cannotWrite(program));
+    QVERIFY(!frmMain->isVisible());
+    QCOMPARE(readBytes(settings), content);
+    QCOMPARE(entries(disk.path()), (QStringList{ "fill", "velmarrozedide.cfg" }));
+    QVERIFY(QFileInfo(program.configPath()).isSymLink());
+    program.end();
+
+    // With room again the same close writes the file the link points to, comment kept.
+    QVERIFY(QFile::remove(disk.filePath(QStringLiteral("fill"))));
+    QVERIFY(program.run());
+    QCOMPARE(answering([&] { program.ui()->mnuProdzeituebernahme->trigger(); }).size(), 1);
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QCOMPARE(readBytes(settings),
+        QByteArray("; Meine Einstellungen\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\n"
+                   "\xC3\x9C"
+                   "bernehmen=1\r\n"));
+    QVERIFY(QFileInfo(program.configPath()).isSymLink());
 }
 
 void TestRobustSettings::byteOrderMarksInFront()

@@ -10,6 +10,13 @@
 
 #include <array>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace settings {
 
 namespace {
@@ -131,6 +138,21 @@ QString decode(const QByteArray &bytes)
     return decodeWindows1252(body);
 }
 
+// Waits until the written file is on the disk. A file system that cannot sync (EINVAL)
+// is no failure; anything else, such as no space left for data the system had deferred, is.
+bool syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    int rc;
+    do
+        rc = ::fsync(handle);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno == EINVAL;
+#endif
+}
+
 } // namespace
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
@@ -240,8 +262,12 @@ void IniFile::write(const QString &path) const
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw failure();
+    // A file this small only lands in the write buffer; a full disk shows when the buffer
+    // goes out. commit() would flush it while closing, ignore the failure and rename the
+    // empty file over the old one, so the buffer is flushed and the new file synced to the
+    // disk here first, each step checked.
     const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file.handle())) {
         file.cancelWriting();
         throw failure();  // the destructor removes the temporary file
     }

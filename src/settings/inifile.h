@@ -29,7 +29,8 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
 
     QByteArray toBytes() const;  // UTF-8
-    // Replaces the file atomically (new file, then rename). Throws
+    // Replaces the file atomically: a new file, written and synced to the disk, is renamed
+    // over the old one. A link is followed, so the file it points to is replaced. Throws
     // Failure("In <path> kann nicht geschrieben werden") when that fails; the old file
     // is then left as it was. A document read from a file that is there but could not be
     // read is never written: that would replace the user's file with what little we know.
