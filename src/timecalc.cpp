@@ -6,6 +6,7 @@
 #include "styles/styles.h"
 #include "ui_timecalc.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -49,6 +50,20 @@ bool TfrmTimeCalc::event(QEvent *event)
         return true;
     }
     return QDialog::event(event);
+}
+
+void TfrmTimeCalc::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog has no default button: Enter presses the button that has the focus and
+    // nothing else. Escape closes, as in every dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && isAncestorOf(button)) {
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmTimeCalc::FormActivate()

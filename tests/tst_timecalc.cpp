@@ -368,11 +368,16 @@ void TestTimeCalc::typedTarget()
         QTest::keyClicks(form->dtpTargetTime, QStringLiteral("0745"));
         QCOMPARE(form->dtpTargetTime->text(), QStringLiteral("07:45"));
 
-        const QDateTime before = QDateTime::currentDateTime();
+        // The dialog has no default button: Enter in the picker calculates nothing; on
+        // "Berechnen" Enter presses it.
         QTest::keyClick(form->dtpTargetTime, Qt::Key_Return);
+        QVERIFY(form->lblStartTime->text().isEmpty());
+        form->btnCalcTime->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->btnCalcTime));
+        const QDateTime before = QDateTime::currentDateTime();
+        QTest::keyClick(form->btnCalcTime, Qt::Key_Return);
         const QDateTime after = QDateTime::currentDateTime();
 
-        // Enter presses the default button, "Berechnen".
         const QTime target = form->dtpTargetTime->time();
         const QString sentence = form->lblStartTime->text();
         QVERIFY2(sentence == expectedSentence(before, 60, target) || sentence == expectedSentence(after, 60, target),
