@@ -118,6 +118,9 @@ void TdmMain::connect()
         sqlite3_close_v2(db);
         throw Failure(message);
     }
+    // Another program that writes to the game database holds it locked for a moment; every
+    // statement waits for it up to three seconds before it gives up with "database is locked".
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     SqlCon = db;
 }
 

@@ -22,6 +22,9 @@ public:
 
     QString dbName;
 
+    // How long a statement waits for a database that another program holds locked.
+    static constexpr int kBusyTimeoutMs = 3000;
+
     void DataModuleCreate();
 
     // Runs cmd with values bound to its parameters in order and appends one line per

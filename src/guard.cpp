@@ -25,6 +25,9 @@ void showFailure(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, appTitle(), failureText(text), QMessageBox::Ok, messageParent());
     box.setObjectName(QStringLiteral("failureMessage"));
+    // Failures quote names and values from the database and what the user typed: shown as
+    // they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -33,6 +36,7 @@ void showInformation(const QString &text, const QString &informativeText)
     QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, messageParent());
     box.setInformativeText(informativeText);
     box.setObjectName(QStringLiteral("informationMessage"));
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -41,6 +45,7 @@ bool inputError(QWidget *focusTarget, const QString &text)
     // Without a parent the box centres itself on the screen rather than on the window.
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("inputError"));
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     if (focusTarget) {

@@ -21,17 +21,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStringListModel>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QValidator>
 
 #include <algorithm>
 #include <numeric>
@@ -94,6 +95,81 @@ private:
     QComboBox *m_box;
 };
 
+// Refuses letters (and any other character but a digit) as they are typed into a box, and
+// with a limit, any digit that would make the box longer than that. Only typing is filtered:
+// a paste or a drop is no key press, so pasted text reaches the input checks, which answer
+// it with their input error report.
+class DigitKeys : public QObject {
+public:
+    DigitKeys(int limit, QObject *parent) : QObject(parent), m_limit(limit) { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (!edit)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // Ctrl with a key is a command (Ctrl+V pastes), not typing; Ctrl+Alt is AltGr.
+            const Qt::KeyboardModifiers modifiers = key->modifiers();
+            if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
+                return false;
+            return refuses(edit, key->text());
+        }
+        if (event->type() == QEvent::InputMethod)
+            return refuses(edit, static_cast<QInputMethodEvent *>(event)->commitString());
+        return false;
+    }
+
+private:
+    bool refuses(const QLineEdit *edit, const QString &text) const
+    {
+        // Keys without a printable character (Backspace, Enter ...) do what they do.
+        QString typed;
+        for (const QChar c : text) {
+            if (c.isPrint())
+                typed += c;
+        }
+        if (typed.isEmpty())
+            return false;
+        for (const QChar c : std::as_const(typed)) {
+            if (c < u'0' || c > u'9')
+                return true;
+        }
+        return m_limit > 0 && edit->text().size() - edit->selectedText().size() + typed.size() > m_limit;
+    }
+
+    int m_limit;
+};
+
+// Cuts what is pasted or dropped into a box to its first characters; refuses nothing, so the
+// input check sees whatever the paste held. A production time the program takes over from the
+// database goes past it (setUnlimitedText).
+class FirstCharacters : public QValidator {
+public:
+    FirstCharacters(int limit, QObject *parent) : QValidator(parent), m_limit(limit) { }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (input.size() > m_limit) {
+            input.truncate(m_limit);
+            pos = std::min(pos, m_limit);
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_limit;
+};
+
+void setUnlimitedText(QLineEdit *edit, const QString &text)
+{
+    const QValidator *limit = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(limit);
+}
+
 void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
 {
     box->setPlainText(lines.join(QLatin1Char('\n')));
@@ -103,12 +179,65 @@ void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
 // is stored as text that is no valid UTF-8, so the list shows replacement characters that
 // match nothing. Computing on would take empty values for the row's own, so the pick is
 // undone and the user is told.
-[[noreturn]] void pickNotFound(QComboBox *box)
+Failure notFound(const QString &name)
 {
-    const QString name = box->currentText();
-    box->setCurrentIndex(-1);
-    throw Failure(QStringLiteral("'%1' wurde in der Datenbank nicht gefunden").arg(name));
+    return Failure(QStringLiteral("%1 wurde in der Datenbank nicht gefunden").arg(calc::quotedName(name)));
 }
+
+const QString kBuilding = QStringLiteral("Produktionsgebäude");
+const QString kBuff = QStringLiteral("Förderung");
+// The whole numbers of a row that the page reads as counts, durations or levels.
+const QStringList kBuildingNumbers = { QStringLiteral("prodgut_anzahl"), QStringLiteral("zutat1_anzahl"),
+    QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
+const QStringList kBuffNumbers
+    = { QStringLiteral("multiplikator"), QStringLiteral("dauer1"), QStringLiteral("dauer2"), QStringLiteral("dauer3") };
+
+// Everything a lookup gave is checked before the page shows or keeps any of it: every value
+// of every row for its length, and the numbers of row 0, the row the calculations read.
+void checkLookup(const NameValueList &found, int rows, const QString &kind, const QStringList &numbers)
+{
+    const QStringList &lines = found.lines();
+    const qsizetype perRow = lines.size() / rows;
+    for (int row = 0; row < rows; ++row) {
+        const QString suffix = QString::number(row);
+        const QString origin = kind + QLatin1Char(' ') + calc::quotedName(found.value(QStringLiteral("name") + suffix));
+        for (qsizetype i = row * perRow; i < (row + 1) * perRow; ++i) {
+            const QStringView line(lines.at(i));
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            calc::checkStoredLength(line.left(equals).chopped(suffix.size()), line.sliced(equals + 1), origin);
+        }
+    }
+    const QString origin = kind + QLatin1Char(' ') + calc::quotedName(found.value(u"name0"));
+    for (const QString &column : numbers)
+        calc::checkStoredCount(column, found.value(column + QLatin1Char('0')), origin);
+}
+
+// A user's pick that is undone unless it went through: the list goes back to the item it
+// showed after its last pick that did. The handlers look up and check everything first and
+// change the page only after that, so a failed pick leaves nothing of itself behind and no
+// calculation can mix the data of two picks.
+class Pick {
+public:
+    Pick(QComboBox *box, int &shown) : m_box(box), m_shown(shown) { }
+    ~Pick()
+    {
+        if (!m_done)
+            m_box->setCurrentIndex(m_shown);
+    }
+    Pick(const Pick &) = delete;
+    Pick &operator=(const Pick &) = delete;
+
+    void done()
+    {
+        m_shown = m_box->currentIndex();
+        m_done = true;
+    }
+
+private:
+    QComboBox *m_box;
+    int &m_shown;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -168,13 +297,17 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->StatusBar1->addWidget(m_statusNotice);
     ui->StatusBar1->addWidget(m_statusHint);
 
-    // Digits only while typing; the length limit lives in the validator rather than in
+    // Digits only as they are typed, and two at most in the time boxes; what is pasted stays
+    // for the input checks, only cut to two characters in the time boxes. Neither limit is
     // maxLength, because a production time taken over from the database is put in as it is.
-    auto *twoDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this);
-    auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
-    for (QLineEdit *edit : {ui->edtprodmin, ui->edtProdsek, ui->edtMinuten, ui->edtSekunden})
-        edit->setValidator(twoDigits);
-    ui->edtZielmenge->setValidator(digits);
+    auto *twoDigits = new DigitKeys(2, this);
+    auto *digits = new DigitKeys(0, this);
+    auto *firstTwo = new FirstCharacters(2, this);
+    for (QLineEdit *edit : { ui->edtprodmin, ui->edtProdsek, ui->edtMinuten, ui->edtSekunden }) {
+        edit->installEventFilter(twoDigits);
+        edit->setValidator(firstTwo);
+    }
+    ui->edtZielmenge->installEventFilter(digits);
 
     // The lists filled from the whole database hold plain names in a string model, which
     // takes even 100,000 names in one step (see setSortedItems).
@@ -424,12 +557,9 @@ void TfrmMain::FormClose()
 // ---------------------------------------------------------------------------------------
 // Page 1: yield of one buff
 
-void TfrmMain::fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted)
+void TfrmMain::showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted)
 {
-    // Emptied first: when the new building's levels cannot be listed, no level of the
-    // building shown before may stay behind to be calculated with.
     box->clear();
-    const calc::LevelList levels = calc::levelList(buildingName, maxLevelText);
     if (sorted)
         setSortedItems(box, levels.items);
     else
@@ -439,14 +569,19 @@ void TfrmMain::fillLevels(QComboBox *box, const QString &buildingName, const QSt
 
 void TfrmMain::cbxStaettenChange(QObject *sender)
 {
-    slProduktion.clear();
-    if (dmMain->ExecuteSelect(kBuildingByName, {ui->cbxStaetten->currentText()}, slProduktion) == 0) {
-        ui->cbxStufe->clear();
-        pickNotFound(ui->cbxStaetten);
-    }
-    const QString maxLevel = slProduktion.value(u"max_stufen0");
+    Pick pick(ui->cbxStaetten, m_shownStaetten);
+    const QString name = ui->cbxStaetten->currentText();
+    NameValueList found;
+    const int rows = dmMain->ExecuteSelect(kBuildingByName, { name }, found);
+    if (rows == 0)
+        throw notFound(name);
+    checkLookup(found, rows, kBuilding, kBuildingNumbers);
+    const calc::LevelList levels = calc::levelList(name, found.value(u"max_stufen0"));
+
+    slProduktion = std::move(found);
     InsertProdZeit(sender, slProduktion.value(u"prod_zeit_min0"));
-    fillLevels(ui->cbxStufe, ui->cbxStaetten->currentText(), maxLevel, false);
+    showLevels(ui->cbxStufe, levels, false);
+    pick.done();
 }
 
 int TfrmMain::buffChoice() const
@@ -464,18 +599,15 @@ void TfrmMain::updateBuffDuration()
 
 void TfrmMain::cbxBuffChange(QObject *sender)
 {
-    slFoerderung.clear();
-    if (dmMain->ExecuteSelect(kBuffByName, {ui->cbxBuff->currentText()}, slFoerderung) == 0) {
-        // Back to how the page looks before any buff is picked.
-        LaufzeitInMin = 0;
-        LaufzeitInSek = 0;
-        ui->lblBuffwert->clear();
-        ui->lblLaufzeittext->clear();
-        // The clock button stays: once shown it never goes away again, and with no buff
-        // picked it tells the user what is missing.
-        ui->lblTargetTime->clear();
-        pickNotFound(ui->cbxBuff);
-    }
+    Pick pick(ui->cbxBuff, m_shownBuff);
+    const QString name = ui->cbxBuff->currentText();
+    NameValueList found;
+    const int rows = dmMain->ExecuteSelect(kBuffByName, { name }, found);
+    if (rows == 0)
+        throw notFound(name);
+    checkLookup(found, rows, kBuff, kBuffNumbers);
+
+    slFoerderung = std::move(found);
     ui->lblBuffwert->setText(slFoerderung.value(u"multiplikator0") + QStringLiteral("-fach Buff"));
     // A friend's buff may not exist; the item stays selected even when it gets disabled.
     ui->rgrpBuffItem1->setEnabled(slFoerderung.value(u"dauer20") != QLatin1String("0"));
@@ -483,6 +615,7 @@ void TfrmMain::cbxBuffChange(QObject *sender)
     updateBuffDuration();
     if (buffChoice() >= 0)
         rgrpBuffClick(sender);
+    pick.done();
 }
 
 void TfrmMain::rgrpBuffClick(QObject *)
@@ -526,11 +659,11 @@ void TfrmMain::InsertProdZeit(QObject *sender, const QString &value)
         return;
     const calc::ProdZeit time = calc::splitProdZeit(value);
     if (sender == ui->cbxStaetten) {
-        ui->edtprodmin->setText(time.minutes);
-        ui->edtProdsek->setText(time.seconds);
+        setUnlimitedText(ui->edtprodmin, time.minutes);
+        setUnlimitedText(ui->edtProdsek, time.seconds);
     } else {
-        ui->edtMinuten->setText(time.minutes);
-        ui->edtSekunden->setText(time.seconds);
+        setUnlimitedText(ui->edtMinuten, time.minutes);
+        setUnlimitedText(ui->edtSekunden, time.seconds);
     }
 }
 
@@ -539,40 +672,44 @@ void TfrmMain::InsertProdZeit(QObject *sender, const QString &value)
 
 void TfrmMain::cbxWarenChange(QObject *sender)
 {
-    slProduktion2.clear();
-    const int producers = dmMain->ExecuteSelect(kBuildingsByGood, {ui->cbxWaren->currentText()}, slProduktion2);
+    Pick pick(ui->cbxWaren, m_shownWaren);
+    const QString good = ui->cbxWaren->currentText();
+    NameValueList found;
+    const int producers = dmMain->ExecuteSelect(kBuildingsByGood, { good }, found);
+    if (producers == 0)
+        throw notFound(good);
+    checkLookup(found, producers, kBuilding, kBuildingNumbers);
+    QStringList names;
+    for (int i = 0; i < producers; ++i)
+        names.append(found.value(QStringLiteral("name%1").arg(i)));
+    const calc::LevelList levels = calc::levelList(found.value(u"name0"), found.value(u"max_stufen0"));
+
+    slProduktion2 = std::move(found);
     ui->edtGebaeude->clear();
-    if (producers == 0) {
-        ui->edtGebaeude->setEnabled(false);
-        ui->cbxStufe2->clear();
-        pickNotFound(ui->cbxWaren);
-    }
-    if (producers >= 2) {
-        ui->edtGebaeude->setEnabled(true);
-        QStringList names;
-        for (int i = 0; i < producers; ++i)
-            names.append(slProduktion2.value(QStringLiteral("name%1").arg(i)));
-        ui->edtGebaeude->addItems(names);
-    } else {
-        ui->edtGebaeude->setEnabled(false);
-        ui->edtGebaeude->addItem(slProduktion2.value(u"name0"));
-    }
+    ui->edtGebaeude->setEnabled(producers >= 2);
+    ui->edtGebaeude->addItems(names);
     InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
     ui->edtGebaeude->setCurrentIndex(0);
-    fillLevels(ui->cbxStufe2, slProduktion2.value(u"name0"), slProduktion2.value(u"max_stufen0"), true);
+    m_shownGebaeude = 0;
+    showLevels(ui->cbxStufe2, levels, true);
+    pick.done();
 }
 
 void TfrmMain::edtGebaeudeChange(QObject *sender)
 {
-    slProduktion2.clear();
-    if (dmMain->ExecuteSelect(kBuildingByGoodAndName, {ui->cbxWaren->currentText(), ui->edtGebaeude->currentText()},
-                              slProduktion2)
-        == 0) {
-        ui->cbxStufe2->clear();
-        pickNotFound(ui->edtGebaeude);
-    }
+    Pick pick(ui->edtGebaeude, m_shownGebaeude);
+    const QString building = ui->edtGebaeude->currentText();
+    NameValueList found;
+    const int rows = dmMain->ExecuteSelect(kBuildingByGoodAndName, { ui->cbxWaren->currentText(), building }, found);
+    if (rows == 0)
+        throw notFound(building);
+    checkLookup(found, rows, kBuilding, kBuildingNumbers);
+    const calc::LevelList levels = calc::levelList(found.value(u"name0"), found.value(u"max_stufen0"));
+
+    slProduktion2 = std::move(found);
     InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
-    fillLevels(ui->cbxStufe2, slProduktion2.value(u"name0"), slProduktion2.value(u"max_stufen0"), true);
+    showLevels(ui->cbxStufe2, levels, true);
+    pick.done();
 }
 
 bool TfrmMain::CheckValuesPage2(QObject *)
@@ -676,6 +813,7 @@ void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
         box.setObjectName(QStringLiteral("missingInput"));
         box.setInformativeText(QStringLiteral("Es müssen ein Buff und wer bufft ausgewählt sein."));
         box.setEscapeButton(QMessageBox::Close);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return;
     }
@@ -696,6 +834,7 @@ void TfrmMain::showInfoWarning()
         "Ergebnis musst Du die gesmte Produktionszeit (findest du unter Details bei der Gebäudeinfo (im Spiel) "
         "eingeben."));
     dlgInfo.setEscapeButton(QMessageBox::Ok);
+    dlgInfo.setTextFormat(Qt::PlainText);
     dlgInfo.exec();
 }
 

@@ -20,6 +20,10 @@ namespace Ui {
 class TfrmMain;
 }
 
+namespace calc {
+struct LevelList;
+}
+
 // The main window: page "Menge pro Buff" (yield of one buff), page "Laufzeit für Menge"
 // (runtime for a target quantity) and page "Produktionskette" (everything a target
 // needs). Handlers carry the names of the events they answer.
@@ -111,7 +115,7 @@ private:
     int buffChoice() const;
     void updateBuffDuration();
     void updateBuffEnd();
-    void fillLevels(QComboBox *box, const QString &buildingName, const QString &maxLevelText, bool sorted);
+    void showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted);
     void showInfoWarning();
     void FormCloseQuery();
     void FormClose();
@@ -121,6 +125,12 @@ private:
     QLabel *m_statusHint = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
+    // The item each pick list showed after its last pick that went through (-1: none); a
+    // pick that fails goes back to it.
+    int m_shownStaetten = -1;
+    int m_shownBuff = -1;
+    int m_shownWaren = -1;
+    int m_shownGebaeude = -1;
     bool m_terminate = false;
     bool m_activated = false;
 };

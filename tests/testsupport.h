@@ -72,6 +72,7 @@ struct SeenBox
     QString text;
     QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat textFormat = Qt::AutoText;
     QStringList buttons;       // button texts
     QString defaultButton;     // text of the default button, if any
     bool mainWindowShown = false; // whether the main window was on screen meanwhile
@@ -106,6 +107,7 @@ private:
             s.text = box->text();
             s.informativeText = box->informativeText();
             s.icon = box->icon();
+            s.textFormat = box->textFormat();
             QAbstractButton *toPress = nullptr;
             for (QAbstractButton *button : box->buttons()) {
                 s.buttons.append(button->text());

@@ -346,7 +346,10 @@ void TestRobustness::hostileDatabase_data()
         << false << noFailure
         << QStringList{QStringLiteral("Die höchste Ausbaustufe 2147483647 in der Datenbank ist zu groß."),
                        QStringLiteral("Das Ergebnis ist zu groß."),
-                       QStringLiteral("'9223372036854775807' ist keine gültige ganze Zahl.")}
+                       QStringLiteral("Ungültiger Wert in der Datenbank: prodgut_anzahl = -9223372036854775808 "
+                                      "(Produktionsgebäude 'Kleinster')"),
+                       QStringLiteral("Ungültiger Wert in der Datenbank: dauer1 = -9223372036854775808 "
+                                      "(Förderung 'Riesig')")}
         << true << QList<int>{4, 2, 4} << false;
     QTest::newRow("quotes, = and SQL in names")
         << databaseBytes(schema + building(1, "'O''Briens Mühle'", "'Bretter'' --'")

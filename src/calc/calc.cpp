@@ -174,6 +174,45 @@ LevelList levelList(const QString &buildingName, const QString &maxLevelText)
     return list;
 }
 
+QString quotedName(const QString &name)
+{
+    // The name is only there to find the row; a long one is cut, without splitting a
+    // character that takes two UTF-16 units.
+    constexpr qsizetype shown = 40;
+    QString text = name;
+    if (text.size() > shown) {
+        text.truncate(text.at(shown - 1).isHighSurrogate() ? shown - 1 : shown);
+        text += QChar(0x2026);
+    }
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+void checkStoredLength(QStringView column, QStringView value, const QString &origin)
+{
+    if (value.size() <= kMaxStoredLength)
+        return;
+    throw Failure(
+        QStringLiteral("Zu langer Wert in der Datenbank: %1 hat %2 Zeichen, erlaubt sind höchstens %3 (%4)")
+            .arg(column.toString(), QString::number(value.size()), QString::number(kMaxStoredLength), origin));
+}
+
+void checkStoredCount(QStringView column, QStringView value, const QString &origin)
+{
+    // Any whole number with a minus sign counts, also one beyond the 32-bit range that the
+    // calculations would only read as no number; "-0" is no negative number.
+    if (value.size() < 2 || value.front() != u'-')
+        return;
+    bool nonZero = false;
+    for (const QChar c : value.sliced(1)) {
+        if (c < u'0' || c > u'9')
+            return;
+        nonZero = nonZero || c != u'0';
+    }
+    if (nonZero)
+        throw Failure(QStringLiteral("Ungültiger Wert in der Datenbank: %1 = %2 (%3)")
+                          .arg(column.toString(), value.toString(), origin));
+}
+
 ProdZeit splitProdZeit(const QString &value)
 {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));

@@ -36,6 +36,17 @@ struct LevelList
 inline constexpr qint32 kMaxLevelItems = 10000;
 LevelList levelList(const QString &buildingName, const QString &maxLevelText);
 
+// Values from the game database are checked where a pick takes them. A text longer than
+// kMaxStoredLength characters would keep the window busy laying it out for seconds, and a
+// negative count, duration, multiplier or highest level would give negative results: both
+// are faults of the data and end the pick with a Failure that names the column and the row
+// the value comes from (origin, such as "Förderung 'Zweifach'").
+inline constexpr qsizetype kMaxStoredLength = 1000;
+// A name in quotes for a message, cut after 40 characters.
+QString quotedName(const QString &name);
+void checkStoredLength(QStringView column, QStringView value, const QString &origin);
+void checkStoredCount(QStringView column, QStringView value, const QString &origin);
+
 // A stored production time "m:ss" split into the minute and second box texts.
 struct ProdZeit
 {
