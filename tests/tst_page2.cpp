@@ -161,7 +161,7 @@ private Q_SLOTS:
 
     void emptySecondsFailCalculation();
     void goodsCountZeroFailsCalculation();
-    void unbuildableLevelListLeavesNoLevels();
+    void unbuildableLevelListKeepsThePage();
 
     void computesWithOwnBuilding();
 
@@ -589,10 +589,11 @@ void TestPage2::goodsCountZeroFailsCalculation()
     QVERIFY(frmMain->isVisible());
 }
 
-void TestPage2::unbuildableLevelListLeavesNoLevels()
+void TestPage2::unbuildableLevelListKeepsThePage()
 {
-    // A highest level of two thousand million cannot become a pick list. The building is
-    // shown anyway, and no level of the good picked before may remain to be calculated with.
+    // A highest level of two thousand million cannot become a pick list. The pick of that
+    // good fails as a whole: the page keeps the good, building and levels picked before, and
+    // the calculation goes on with them.
     const char *const rows = R"sql(
 INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);
 INSERT INTO produktionsgebaeude VALUES (2, 'Riesenwerk', '5:00', 'Kisten', 1, 'Holz', 2000000000,
@@ -609,14 +610,13 @@ INSERT INTO produktionsgebaeude VALUES (2, 'Riesenwerk', '5:00', 'Kisten', 1, 'H
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(isFailureMessage(boxes.constFirst()), qPrintable(boxes.constFirst().text));
     QVERIFY(boxes.constFirst().text.contains(QStringLiteral("2000000000")));
-    QCOMPARE(ui()->edtGebaeude->currentText(), QStringLiteral("Riesenwerk"));
-    QCOMPARE(ui()->cbxStufe2->count(), 0);
+    QCOMPARE(ui()->cbxWaren->currentText(), QStringLiteral("Bretter"));
+    QCOMPARE(ui()->edtGebaeude->currentText(), QStringLiteral("Sägewerk"));
+    QCOMPARE(ui()->cbxStufe2->count(), 5);
+    QCOMPARE(ui()->cbxStufe2->currentText(), QStringLiteral("2"));
 
-    typeInto(ui()->edtZielmenge, QStringLiteral("2147483647"));
-    boxes = calculate();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.constFirst().title, QStringLiteral("Fehler"));
-    QCOMPARE(boxes.constFirst().text, QStringLiteral("Bitte eine Ausbaustufe auswählen"));
+    ui()->mmoErgebnis->clear();
+    QVERIFY(calculate().isEmpty());
     QCOMPARE(ui()->mmoErgebnis->toPlainText(), before);
 }
 
