@@ -1,6 +1,7 @@
 #include "datenmodul.h"
 
 #include "calc/failure.h"
+#include "sortednames.h"
 
 #include <QFile>
 #include <QLocale>
@@ -78,6 +79,15 @@ public:
         }
     }
 
+    int type(int column) const { return sqlite3_column_type(m_stmt, column); }
+
+    // The value's bytes as stored (text as UTF-8), empty for NULL.
+    QByteArrayView bytes(int column) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+    }
+
     bool isEmptyText(int column) const
     {
         return sqlite3_column_type(m_stmt, column) == SQLITE_NULL || sqlite3_column_bytes(m_stmt, column) == 0;
@@ -109,10 +119,11 @@ void TdmMain::connect()
     if (SqlCon)
         return;
     // Read-write as the game's own tools open it, but never created: a missing file is a
-    // failure, not a new empty database.
+    // failure, not a new empty database. The program reads from one thread only, so the
+    // connection needs no mutex around every call.
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(dbName);
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = engineMessage(db);
         sqlite3_close_v2(db);
@@ -140,33 +151,53 @@ int TdmMain::ExecuteSelect(const QString &cmd, const QStringList &values, NameVa
     return row;
 }
 
-void TdmMain::appendColumn(const char *sql, int column, QStringList &target, int filterColumn)
+void TdmMain::appendSorted(const char *sql, int column, QStringList &target, SortedNames &names, int filterColumn)
 {
     connect();
     Statement statement(SqlCon, QString::fromUtf8(sql));
     if (column >= statement.columns() || filterColumn >= statement.columns())
         return;
-    while (statement.step()) {
-        if (filterColumn < 0 || statement.isEmptyText(filterColumn))
-            target.append(statement.text(column));
+    try {
+        while (statement.step()) {
+            if (filterColumn >= 0 && !statement.isEmptyText(filterColumn))
+                continue;
+            const int type = statement.type(column);
+            const QByteArrayView stored = statement.bytes(column);
+            names.addStored(type, stored, [&] {
+                return type == SQLITE_TEXT || type == SQLITE_BLOB ? QString::fromUtf8(stored) : statement.text(column);
+            });
+        }
+    } catch (...) {
+        // A statement that fails half-way still hands over the names read until then.
+        target += names.take();
+        throw;
     }
+    target += names.take();
 }
+
+// The lists come back in the order they are shown. The database does not sort them: the
+// collation sorts anyway, and names equal under it are ordered by their stored value as
+// "order by" on the column did.
 
 void TdmMain::GetProdsStaetten(QStringList &names)
 {
-    appendColumn("select id, name, prod_zeit_min from produktionsgebaeude order by name;", 1, names);
+    SortedNames sorted(SortedNames::Ties::ByStoredValue);
+    appendSorted("select name from produktionsgebaeude;", 0, names, sorted);
 }
 
 void TdmMain::GetFoerderungen(QStringList &names)
 {
-    // Buffs that belong to a special building are not offered.
-    appendColumn("select id, name, sondergebäude from foerderungen;", 1, names, 2);
+    // Buffs that belong to a special building are not offered. Equal names stay in the
+    // order the table gives them.
+    SortedNames sorted(SortedNames::Ties::AsAdded);
+    appendSorted("select name, sondergebäude from foerderungen;", 0, names, sorted, 1);
 }
 
 void TdmMain::GetProdWaren(QStringList &waren)
 {
-    appendColumn("select id, prodgut_name from produktionsgebaeude group by prodgut_name order by prodgut_name;", 1,
-                 waren);
+    // Each good once, however many buildings make it.
+    SortedNames sorted(SortedNames::Ties::ByStoredValue, true);
+    appendSorted("select prodgut_name from produktionsgebaeude;", 0, waren, sorted);
 }
 
 void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 struct sqlite3;
+class SortedNames;
 
 // The connection to the game database and every statement the program runs against it.
 // The database is only read; it is never created. Engine failures are thrown as Failure
@@ -32,6 +33,7 @@ public:
     // statement succeeded without rows. Returns the number of rows.
     int ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res);
 
+    // The pick lists' names, appended in the order the lists show them.
     void GetProdsStaetten(QStringList &names);
     void GetFoerderungen(QStringList &names);
     void GetProdWaren(QStringList &waren);
@@ -44,7 +46,9 @@ private:
     // Opens the connection with the first statement; a failed open is tried again by the
     // next statement.
     void connect();
-    void appendColumn(const char *sql, int column, QStringList &target, int filterColumn = -1);
+    // Appends one column of every row (only rows whose filterColumn is empty or NULL, when
+    // given) to target, in the order of names.
+    void appendSorted(const char *sql, int column, QStringList &target, SortedNames &names, int filterColumn = -1);
 
     sqlite3 *SqlCon = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "guard.h"
 #include "locations.h"
 #include "settings/inifile.h"
+#include "sortednames.h"
 #include "styles/styles.h"
 #include "timecalc.h"
 #include "ui_main.h"
@@ -15,7 +16,6 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +36,6 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <numeric>
 
 TfrmMain *frmMain = nullptr;
 
@@ -83,7 +82,8 @@ public:
     }
     ~ListFill()
     {
-        setSortedItems(m_box, std::move(items));
+        // The loaders hand the names over in the order the list shows them.
+        setItems(m_box, items);
         m_box->setCurrentIndex(-1);
         m_box->setUpdatesEnabled(true);
     }
@@ -242,31 +242,23 @@ private:
 
 } // namespace
 
-void setSortedItems(QComboBox *box, QStringList items)
+void setItems(QComboBox *box, const QStringList &items)
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // One sort key per item makes sorting 100,000 names cheap compared to comparing
-    // through the collator each time. The keys stay where they are and only the item
-    // positions are sorted: a sort key cannot be moved, only copied with its reference count.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(items.size()));
-    for (const QString &item : std::as_const(items))
-        keys.push_back(collator.sortKey(item));
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-    QStringList sorted;
-    sorted.reserve(items.size());
-    for (const qsizetype i : order)
-        sorted.append(items.at(i));
     // An empty list on a plain string model takes all names in one step; addItems would
     // create an item object for every single name.
     if (auto *model = qobject_cast<QStringListModel *>(box->model()); model && box->count() == 0)
-        model->setStringList(sorted);
+        model->setStringList(items);
     else
-        box->addItems(sorted);
+        box->addItems(items);
+}
+
+void setSortedItems(QComboBox *box, const QStringList &items)
+{
+    SortedNames sorted(SortedNames::Ties::AsAdded);
+    sorted.reserve(items.size());
+    for (const QString &item : items)
+        sorted.add(item);
+    setItems(box, sorted.take());
 }
 
 void fitCaptions(QWidget *window)
@@ -311,7 +303,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->edtZielmenge->installEventFilter(digits);
 
     // The lists filled from the whole database hold plain names in a string model, which
-    // takes even 100,000 names in one step (see setSortedItems).
+    // takes even 100,000 names in one step (see setItems).
     for (QComboBox *box : {ui->cbxStaetten, ui->cbxBuff, ui->cbxWaren})
         box->setModel(new QStringListModel(box));
     for (QComboBox *box : {ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2}) {

@@ -135,9 +135,11 @@ private:
     bool m_activated = false;
 };
 
-// Keeps a pick list in the locale's alphabetical order, letter case ignored: the items are
-// sorted once and added in one go, so that even very long lists fill quickly.
-void setSortedItems(QComboBox *box, QStringList items);
+// Adds items to a pick list in one go, so that even very long lists fill quickly.
+void setItems(QComboBox *box, const QStringList &items);
+
+// Adds items in the locale's alphabetical order, letter case ignored (see SortedNames).
+void setSortedItems(QComboBox *box, const QStringList &items);
 
 // Widens the fixed-size captions of a window where the font in use needs more room.
 void fitCaptions(QWidget *window);

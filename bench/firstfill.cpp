@@ -1,0 +1,51 @@
+// The first activation alone, once, for counting its instructions with callgrind:
+//
+//   bench_firstfill <rows> <folder>
+//   valgrind --tool=callgrind --toggle-collect='*FormActivate*' bench_firstfill 100000 <folder>
+//
+// Writes <folder>/fennrath.db3 with <rows> generated buildings and buffs when it is not there
+// yet, creates the main window and fills its three lists under the German locale.
+
+#include "benchdb.h"
+
+#include "datenmodul.h"
+#include "main.h"
+#include "ui_main.h"
+#include "velmarrozedide.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <rows> <folder>\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const int rows = std::atoi(argv[1]);
+    const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
+    const QString database = folder + QStringLiteral("fennrath.db3");
+    if (!QFileInfo::exists(database) && !benchdb::write(database, rows)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(database));
+        return 1;
+    }
+    dmMain = new TdmMain;
+    dmMain->DataModuleCreate();
+    frmMain = new TfrmMain;
+    frmMain->FormCreate(folder, QStringLiteral("Carbon"));
+    frmMain->FormActivate();
+    const Ui::TfrmMain *ui = frmMain->form();
+    std::printf(
+        "buildings=%d\nbuffs=%d\ngoods=%d\n", ui->cbxStaetten->count(), ui->cbxBuff->count(), ui->cbxWaren->count());
+    velmar::endProgram();
+    return 0;
+}
