@@ -1,4 +1,5 @@
-// The yardstick for the start-up: an empty Qt main window that quits as soon as it is shown.
+// The floor of the start-up: an empty Qt main window, shown until bench_startup ends it
+// after its first frame (or after a minute, should nobody).
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
@@ -8,6 +9,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QMainWindow window;
     window.show();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }
