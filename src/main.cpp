@@ -819,8 +819,11 @@ void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
 
 void TfrmMain::showInfoWarning()
 {
+    // During start-up the main window is not on screen yet; a box centred on it would sit
+    // in the corner where the hidden window waits. Without a parent the box centres itself
+    // on the screen, as every message without a visible main window does.
     QMessageBox dlgInfo(QMessageBox::Warning, QStringLiteral("Warnung"), QStringLiteral("Warning"), QMessageBox::Ok,
-                        this);
+                        isVisible() ? this : nullptr);
     dlgInfo.setObjectName(QStringLiteral("dlgInfo"));
     dlgInfo.setInformativeText(QStringLiteral(
         "Du hast die Übernahme der Produktionszeiten eingeschaltet. Dies sind die Zeiten ohne Wege, für ein genaues "

@@ -34,13 +34,13 @@ void loadGermanTranslations()
         delete translator;
 }
 
-// Weekday names, the time separator and the sort order come from the user's locale. A
-// system without any locale setting ("C", as on a bare server or in a container) speaks
-// no language at all; the program then uses German, the language of all its texts.
+// The program speaks German only: weekday names, the time separator and the sort order of
+// the lists come from the German locale, whatever the system is set to, so that a German
+// sentence never carries an English or Turkish weekday. Every QLocale() and QCollator made
+// afterwards takes this default.
 void chooseLocale()
 {
-    if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
 void setProgramFont()

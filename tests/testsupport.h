@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,8 @@ struct SeenBox
     QStringList buttons;       // button texts
     QString defaultButton;     // text of the default button, if any
     bool mainWindowShown = false; // whether the main window was on screen meanwhile
+    QRect geometry; // where the box stood, and the screen it stood on
+    QRect screen;
 };
 
 // Runs action; every modal message box that comes up meanwhile is recorded and answered
@@ -117,6 +120,9 @@ private:
             if (box->defaultButton())
                 s.defaultButton = box->defaultButton()->text();
             s.mainWindowShown = frmMain && frmMain->isVisible();
+            s.geometry = box->frameGeometry();
+            if (box->screen())
+                s.screen = box->screen()->availableGeometry();
             seen.append(s);
             if (!toPress)
                 toPress = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())

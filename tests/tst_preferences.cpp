@@ -80,6 +80,16 @@ void TestPreferences::optionOnWarnsDuringStartUp()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(!box.mainWindowShown);
+    // Centred on the screen, not on the main window that is not there yet.
+    QVERIFY(box.screen.isValid());
+    QVERIFY2((box.geometry.center() - box.screen.center()).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("box at %1,%2 %3x%4 on a screen of %5x%6")
+                       .arg(box.geometry.x())
+                       .arg(box.geometry.y())
+                       .arg(box.geometry.width())
+                       .arg(box.geometry.height())
+                       .arg(box.screen.width())
+                       .arg(box.screen.height())));
     QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
 }
 
