@@ -270,6 +270,21 @@ void fitCaptions(QWidget *window)
     }
 }
 
+void describeByHints(QWidget *window)
+{
+    // The long part of a hint is what the status bar shows under the mouse; a screen reader
+    // user gets the same text as the control's description. A control without a hint of its
+    // own shows the hint of its container (the "wer bufft" items), and so describes itself.
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        for (const QWidget *holder = widget; holder && holder != window; holder = holder->parentWidget()) {
+            if (!holder->statusTip().isEmpty()) {
+                widget->setAccessibleDescription(holder->statusTip());
+                break;
+            }
+        }
+    }
+}
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
 {
     ui->setupUi(this);
@@ -279,6 +294,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->N1->setSeparator(true);
     fitCaptions(this);
+    describeByHints(this);
 
     // The status bar sits inside the group box of page 1 with two panels of its own.
     m_statusNotice = new QLabel(QStringLiteral("Velmar RozeDide"), ui->StatusBar1);
@@ -369,15 +385,27 @@ void TfrmMain::changeEvent(QEvent *event)
 
 void TfrmMain::keepResultReadable()
 {
-    // The result box of page 1 is disabled and looks it, but the result is what the user
-    // came for: its text stays close to normal text, whatever the style's disabled colour.
+    // The result box of page 1 is read-only, so that its text can be selected, copied and read
+    // by a screen reader, but it keeps the subdued look of a box the user does not type into:
+    // the colours of a disabled box, with the text close to normal text whatever the style's
+    // disabled colour. Only the selection keeps its active colours, so that it shows.
     const QPalette app = palette();
     QPalette result = ui->mmoErg->palette();
     const QColor text = app.color(QPalette::Active, QPalette::Text);
     const QColor base = app.color(QPalette::Disabled, QPalette::Base);
-    result.setColor(QPalette::Disabled, QPalette::Text,
-                    QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f, text.greenF() * 0.8f + base.greenF() * 0.2f,
-                                     text.blueF() * 0.8f + base.blueF() * 0.2f));
+    const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
+                                             text.greenF() * 0.8f + base.greenF() * 0.2f,
+                                             text.blueF() * 0.8f + base.blueF() * 0.2f);
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
+            continue;
+        const QBrush disabled = app.brush(QPalette::Disabled, role);
+        result.setBrush(QPalette::Active, role, disabled);
+        result.setBrush(QPalette::Inactive, role, disabled);
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        result.setColor(group, QPalette::Text, readable);
     ui->mmoErg->setPalette(result);
 }
 

@@ -19,6 +19,7 @@ TfrmTimeCalc::TfrmTimeCalc(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setFixedSize(398, 229);
     fitCaptions(this);
+    describeByHints(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     ui->btnCalcTime->setIcon(styles::icon(QStringLiteral("time_arrow_white")));

@@ -1,8 +1,10 @@
 #include "velmarrozedide.h"
 
+#include "accessibility.h"
 #include "datenmodul.h"
 #include "guard.h"
 #include "main.h"
+#include "styles/focusmark.h"
 #include "styles/styles.h"
 #include "timecalc.h"
 
@@ -88,6 +90,8 @@ bool startProgram(const QString &folder)
     // name lets a Wayland task bar match the windows to the installed desktop entry.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmarrozedide.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMAR_APP_ID));
+    styles::installFocusMark();
+    installAccessibility();
     const QString styleInUse = activateStartStyle();
     QCoreApplication::setApplicationName(guard::appTitle());
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMAR_VERSION));

@@ -506,7 +506,7 @@ void TestPage1::calculation()
     const QList<SeenBox> boxes = clickCalc(program);
     QVERIFY(boxes.isEmpty());
     QCOMPARE(resultLines(program), lines);
-    QVERIFY(!ui->mmoErg->isEnabled());
+    QVERIFY(ui->mmoErg->isReadOnly());
     for (const QChar ch : ui->mmoErg->toPlainText())
         QVERIFY2(ch == QLatin1Char('\n')
                      || (ch.category() != QChar::Other_Control && ch.category() != QChar::Other_Format),

@@ -243,7 +243,8 @@ void TestStartup::windowLayout()
     QCOMPARE(ui->PageControl1->tabText(0), QStringLiteral("Menge pro Buff"));
     QCOMPARE(ui->PageControl1->tabText(1), QStringLiteral("Laufzeit für Menge"));
     QVERIFY(ui->btnCalcTargetDateTime->isHidden());
-    QVERIFY(!ui->mmoErg->isEnabled());
+    QVERIFY(ui->mmoErg->isEnabled() && ui->mmoErg->isReadOnly());
+    QCOMPARE(ui->mmoErg->focusPolicy(), Qt::ClickFocus);
     QVERIFY(!ui->edtGebaeude->isEnabled());
     QCOMPARE(ui->rgrpBuff->findChild<QButtonGroup *>()->checkedId(), 0);
     QCOMPARE(ui->edtprodmin->text(), QStringLiteral("0"));

@@ -212,6 +212,10 @@ void initResources()
 
 void captureSystemLook()
 {
+    // Only the look from before any style was applied is the system look; a program started
+    // again in the same process (as the tests do) finds one of our styles in force.
+    if (systemLook().captured)
+        return;
     Look &look = systemLook().look;
     look.styleName = QApplication::style()->name();
     look.palette = QApplication::palette();

@@ -9,7 +9,8 @@
 namespace styles {
 
 // Remembers the Qt style and palette the application has before anything is applied;
-// that look is the style "Windows". Call once, right after the QApplication exists.
+// that look is the style "Windows". Call right after the QApplication exists; later calls
+// keep the look of the first.
 void captureSystemLook();
 
 // The nine style names in the order of the "&Farben" menu.
