@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 namespace {
@@ -104,4 +105,19 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(comboBoxFactory);
+}
+
+void showPickAsSelection(QComboBox *box)
+{
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) {
+        QItemSelectionModel *selection = box->view() ? box->view()->selectionModel() : nullptr;
+        if (!selection)
+            return;
+        // Only the selection: moving the list's current item would count as a highlight.
+        if (index < 0)
+            selection->clearSelection();
+        else
+            selection->select(box->model()->index(index, box->modelColumn(), box->rootModelIndex()),
+                QItemSelectionModel::ClearAndSelect);
+    });
 }

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "accessibility.h"
 #include "calc/calc.h"
 #include "chainmodel.h"
 #include "datenmodul.h"
@@ -328,6 +329,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         if (auto *view = qobject_cast<QListView *>(box->view()))
             view->setUniformItemSizes(true);
+        showPickAsSelection(box);
     }
 
     m_buffGroup = new QButtonGroup(ui->rgrpBuff);

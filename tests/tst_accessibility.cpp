@@ -3,7 +3,6 @@
 // mark in every style, and the menu separator.
 #include "testsupport.h"
 
-#include "styles/focusmark.h"
 #include "styles/styles.h"
 
 #include <QAccessible>
@@ -13,11 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QTabBar>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -235,7 +231,21 @@ void TestAccessibility::namesStayWhenPicked()
     for (const auto &[widget, texts] : expected) {
         QCOMPARE(nameOf(widget), texts.first);
         QCOMPARE(valueOf(widget), texts.second);
+        // Screen readers on Linux take a combo box's value from the selection of its list.
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            QAccessibleTableInterface *list = accessible(box)->child(0)->tableInterface();
+            QVERIFY(list);
+            const QList<QAccessibleInterface *> selected = list->selectedCells();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.constFirst()->text(QAccessible::Name), texts.second);
+        }
     }
+    // The caption of the duration names the duration.
+    QCOMPARE(nameOf(ui->lblLaufzeittext), QStringLiteral("6 Stunden "));
+    bool captioned = false;
+    for (const auto &relation : accessible(ui->lblLaufzeittext)->relations(QAccessible::Label))
+        captioned = captioned || relation.first->text(QAccessible::Name) == QStringLiteral("Laufzeit der Förderung:");
+    QVERIFY(captioned);
     // The radio items say which is chosen through their state.
     QVERIFY(accessible(ui->rgrpBuffItem0)->state().checked);
     QVERIFY(!accessible(ui->rgrpBuffItem1)->state().checked);
