@@ -311,12 +311,14 @@ void TestAccessibility::menus()
         }
         return names;
     };
-    QCOMPARE(entries(ui->MainMenu1), (QStringList{ QStringLiteral("Datei"), QStringLiteral("Einstellungen") }));
+    QCOMPARE(entries(ui->MainMenu1),
+        (QStringList{ QStringLiteral("Datei"), QStringLiteral("Einstellungen"), QStringLiteral("Hilfe") }));
     QCOMPARE(entries(ui->Datei1), QStringList{ QStringLiteral("Beenden") });
     QCOMPARE(entries(ui->mnuSetup),
         (QStringList{
             QStringLiteral("Farben"), QStringLiteral("<separator>"), QStringLiteral("Produktionszeiten übernehmen") }));
     QCOMPARE(entries(ui->mnuFarben), styles::registeredStyleNames());
+    QCOMPARE(entries(ui->mnuHilfe), QStringList{ QStringLiteral("Über Velmar Viridizoreriruzedi") });
 }
 
 void TestAccessibility::separatorIsALine()
