@@ -357,6 +357,7 @@ void TfrmMain::setUpChainPage()
     ui->cbxKetteWare->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(ui->cbxKetteWare->view()))
         view->setUniformItemSizes(true);
+    showPickAsSelection(ui->cbxKetteWare);
     ui->btnKetteBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
     ui->btnClose3->setIcon(styles::icon(QStringLiteral("exit_fixed")));
 

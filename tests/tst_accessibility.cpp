@@ -182,6 +182,19 @@ void TestAccessibility::names_data()
                               << "Berechnen";
     QTest::newRow("btnClose2") << "btnClose2"
                                << "Beenden";
+    // Page 3
+    QTest::newRow("edtKetteMenge") << "edtKetteMenge"
+                                   << "Zielmenge:";
+    QTest::newRow("cbxKetteWare") << "cbxKetteWare"
+                                  << "Produktionsgut:";
+    QTest::newRow("btnKetteBerechnen") << "btnKetteBerechnen"
+                                       << "Berechnen";
+    QTest::newRow("btnKetteKopieren") << "btnKetteKopieren"
+                                      << "Kopieren";
+    QTest::newRow("btnClose3") << "btnClose3"
+                               << "Beenden";
+    QTest::newRow("tvKette") << "tvKette"
+                             << "Produktionskette";
     // Start-time dialog
     QTest::newRow("dtpTargetTime") << "dtpTargetTime"
                                    << "Zielzeit";
@@ -213,6 +226,8 @@ void TestAccessibility::namesStayWhenPicked()
     QVERIFY(pick(ui->cbxWaren, QStringLiteral("Bretter")));
     QVERIFY(pick(ui->edtGebaeude, QStringLiteral("Zimmerei")));
     QVERIFY(pick(ui->cbxStufe2, QStringLiteral("2")));
+    ui->PageControl1->setCurrentWidget(ui->tbsKette); // fills its list
+    QVERIFY(pick(ui->cbxKetteWare, QStringLiteral("Brot")));
     ui->edtprodmin->setText(QStringLiteral("12"));
     ui->edtZielmenge->setText(QStringLiteral("250"));
     frmTimeCalc->form()->dtpTargetTime->setTime(QTime(7, 45));
@@ -225,6 +240,7 @@ void TestAccessibility::namesStayWhenPicked()
         { ui->cbxWaren, { QStringLiteral("Produktionsgut:"), QStringLiteral("Bretter") } },
         { ui->edtGebaeude, { QStringLiteral("Gebäude:"), QStringLiteral("Zimmerei") } },
         { ui->cbxStufe2, { QStringLiteral("Ausbaustufe:"), QStringLiteral("2") } },
+        { ui->cbxKetteWare, { QStringLiteral("Produktionsgut:"), QStringLiteral("Brot") } },
         { ui->edtZielmenge, { QStringLiteral("Zielmenge:"), QStringLiteral("250") } },
         { frmTimeCalc->form()->dtpTargetTime, { QStringLiteral("Zielzeit"), QStringLiteral("07:45") } },
     };
@@ -480,6 +496,8 @@ void TestAccessibility::focusMark_data()
         QStringLiteral("btnCalc"),
         QStringLiteral("edtZielmenge"),
         QStringLiteral("mmoErgebnis"),
+        QStringLiteral("cbxKetteWare"),
+        QStringLiteral("tvKette"),
         QStringLiteral("btnCalc2"),
         QStringLiteral("dtpTargetTime"),
         QStringLiteral("btnCloseDialog"),
@@ -509,6 +527,8 @@ void TestAccessibility::focusMark()
         frmTimeCalc->show();
     else if (ui->tbsMenge->isAncestorOf(widget))
         ui->PageControl1->setCurrentWidget(ui->tbsMenge);
+    else if (ui->tbsKette->isAncestorOf(widget))
+        ui->PageControl1->setCurrentWidget(ui->tbsKette);
     window->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), window);
 
