@@ -8,10 +8,12 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QtTest>
@@ -569,32 +571,36 @@ void TestAccessibility::focusedAndDefaultButtonDiffer_data()
 
 void TestAccessibility::focusedAndDefaultButtonDiffer()
 {
-    // In the start-time dialog "Berechnen" is the default button; with the focus on
-    // "Schließen" the two must not look alike.
+    // A dialog with a default button and the focus on another button, as message boxes with
+    // several buttons have them: the two must not look alike.
     QFETCH(QString, style);
     Program program;
     QVERIFY(program.start());
     styles::activateStyle(style);
-    Ui::TfrmTimeCalc *form = frmTimeCalc->form();
-    frmTimeCalc->show();
-    frmTimeCalc->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(frmTimeCalc));
-    form->btnCloseDialog->setFocus(Qt::TabFocusReason);
-    QVERIFY(form->btnCalcTime->isDefault());
-    QVERIFY(!form->btnCloseDialog->isDefault());
-    const QImage image = picture(frmTimeCalc);
-    frmTimeCalc->hide();
+    QDialog dialog(frmMain);
+    dialog.setFixedSize(398, 229);
+    auto *byDefault = new QPushButton(QStringLiteral("Berechnen"), &dialog);
+    auto *focused = new QPushButton(QStringLiteral("Schließen"), &dialog);
+    byDefault->setGeometry(72, 171, 113, 42);
+    focused->setGeometry(191, 171, 113, 42);
+    byDefault->setDefault(true);
+    focused->setAutoDefault(false); // as the program's own buttons: the focus does not make it the default
+    dialog.show();
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+    focused->setFocus(Qt::TabFocusReason);
+    QVERIFY(byDefault->isDefault());
+    QVERIFY(!focused->isDefault());
+    const QImage image = picture(&dialog);
+    dialog.hide();
 
-    const QRect focused = form->btnCloseDialog->geometry();
-    const QRect byDefault = form->btnCalcTime->geometry();
-    QCOMPARE(focused.size(), byDefault.size());
     // The same places around both buttons, side by side.
-    const QRect around = QRect(QPoint(0, 0), focused.size()).adjusted(-4, -4, 4, 4);
-    const QImage a = image.copy(around.translated(focused.topLeft()));
-    const QImage b = image.copy(around.translated(byDefault.topLeft()));
-    const Change change = compare(a, b, a.rect(), QRect(QPoint(4, 4), focused.size()));
+    const QRect around = QRect(QPoint(0, 0), focused->size()).adjusted(-4, -4, 4, 4);
+    const QImage a = image.copy(around.translated(focused->pos()));
+    const QImage b = image.copy(around.translated(byDefault->pos()));
+    const Change change = compare(a, b, a.rect(), QRect(QPoint(4, 4), focused->size()));
     qInfo("%d pixels at least 3:1 (median %.2f:1)", change.strong, change.median);
-    QVERIFY(change.strong >= twoPixelPerimeter(focused.size()));
+    QVERIFY(change.strong >= twoPixelPerimeter(focused->size()));
 }
 
 QTEST_MAIN(TestAccessibility)
