@@ -49,7 +49,7 @@ void setProgramFont()
 {
     QFont font;
     // Tahoma where it is installed, otherwise the closest sans serif at the same size.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     QApplication::setFont(font);
@@ -88,7 +88,7 @@ bool startProgram(const QString &folder)
     styles::captureSystemLook();
     // Every window, message boxes included, carries the program's icon; the desktop file
     // name lets a Wayland task bar match the windows to the installed desktop entry.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmarrozedide.svg")));
+    QApplication::setWindowIcon(styles::svgIcon(QStringLiteral(":/icons/velmarrozedide.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMAR_APP_ID));
     styles::installFocusMark();
     installAccessibility();

@@ -6,11 +6,14 @@
 #include <QColor>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QMetaEnum>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -262,11 +265,57 @@ int iconSetFor(const QString &styleName)
     return -1;
 }
 
+namespace {
+
+// Qt's SVG icon reads and checks the whole drawing when the icon is made and reads it again
+// when it is first drawn; most of the program's icons sit on pages and dialogs that are not
+// shown at start-up. This engine makes the SVG icon only when a picture is first asked for
+// and draws exactly what that icon draws: it sizes and paints the way Qt's SVG engine does.
+class DeferredSvgEngine final : public QIconEngine {
+public:
+    explicit DeferredSvgEngine(QString path) : m_path(std::move(path)) { }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (m_svg.isNull())
+            m_svg = QIcon(m_path);
+        // Device pixel ratio 1: the SVG engine's own pixmap at exactly this size.
+        return m_svg.pixmap(size, 1.0, mode, state);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap drawn = pixmap(size, mode, state);
+        return drawn.isNull() ? QSize() : drawn.size();
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize size = rect.size();
+        if (painter->device())
+            size *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(size, mode, state));
+    }
+
+    QIconEngine *clone() const override { return new DeferredSvgEngine(*this); }
+    QString key() const override { return QStringLiteral("svg"); }
+
+private:
+    QString m_path;
+    QIcon m_svg;
+};
+
+} // namespace
+
+QIcon svgIcon(const QString &path)
+{
+    return QIcon(new DeferredSvgEngine(path));
+}
+
 QIcon icon(const QString &pictureName)
 {
-    // Making an icon from an SVG file reads and checks the whole drawing, and the windows ask
-    // for the same pictures again whenever the icon set is applied; every picture is made
-    // once and then shared, together with the pixmaps already drawn from it.
+    // The windows ask for the same pictures again whenever the icon set is applied; every
+    // picture is made once and then shared, together with the pixmaps already drawn from it.
     static QHash<QString, QIcon> made;
     if (const auto found = made.constFind(pictureName); found != made.cend())
         return *found;
@@ -274,7 +323,7 @@ QIcon icon(const QString &pictureName)
     const QString path = QStringLiteral(":/icons/%1.svg").arg(pictureName);
     if (!QFile::exists(path))
         return QIcon();
-    return *made.insert(pictureName, QIcon(path));
+    return *made.insert(pictureName, svgIcon(path));
 }
 
 } // namespace styles

@@ -27,6 +27,9 @@ int iconSetFor(const QString &styleName);
 // "emergency-exit_white", ..., "clock", "clock_black").
 QIcon icon(const QString &pictureName);
 
+// An icon drawn from the SVG file at path, read only when it is first drawn.
+QIcon svgIcon(const QString &path);
+
 // Registers the pictures and style files compiled into this static library. icon() and
 // activateStyle() do it themselves; calling it again does nothing.
 void initResources();
