@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -318,6 +317,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
         edit->setValidator(firstTwo);
     }
     ui->edtZielmenge->installEventFilter(digits);
+    ui->edtKetteMenge->installEventFilter(digits);
 
     // The lists filled from the whole database hold plain names in a string model, which
     // takes even 100,000 names in one step (see setItems).
@@ -352,7 +352,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
 
 void TfrmMain::setUpChainPage()
 {
-    ui->edtKetteMenge->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
     ui->cbxKetteWare->setModel(new QStringListModel(ui->cbxKetteWare));
     ui->cbxKetteWare->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(ui->cbxKetteWare->view()))

@@ -204,6 +204,36 @@ private Q_SLOTS:
         QCOMPARE(table()->rowCount(), 0);
     }
 
+    // A paste is kept as it is, so that the input check answers it rather than the box
+    // swallowing it silently.
+    void pastedQuantity_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("ab") << QStringLiteral("ab");
+        QTest::newRow("5a") << QStringLiteral("5a");
+        QTest::newRow("blank 7") << QStringLiteral(" 7");
+    }
+
+    void pastedQuantity()
+    {
+        QFETCH(QString, pasted);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Brot")));
+        QGuiApplication::clipboard()->setText(pasted);
+        ui()->edtKetteMenge->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(ui()->edtKetteMenge, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ui()->edtKetteMenge->text(), pasted);
+
+        const QList<SeenBox> boxes
+            = answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Fehler"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ui()->edtKetteMenge));
+        QCOMPARE(table()->rowCount(), 0);
+    }
+
     void workedExample()
     {
         Program program;
