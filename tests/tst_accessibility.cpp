@@ -3,6 +3,7 @@
 // mark in every style, and the menu separator.
 #include "testsupport.h"
 
+#include "styles/focusmark.h"
 #include "styles/styles.h"
 
 #include <QAccessible>
@@ -49,19 +50,7 @@ QWidget *control(const QString &name)
     return frmTimeCalc->findChild<QWidget *>(name);
 }
 
-// WCAG relative luminance and contrast ratio.
-double luminance(const QColor &color)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using styles::contrast;
 
 // Compares the same pixels of two pictures of a window: how many of them differ by at least
 // 3:1, and the median contrast of those that differ at all.

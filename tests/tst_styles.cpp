@@ -1,4 +1,5 @@
 #include "calc/failure.h"
+#include "styles/focusmark.h"
 #include "styles/styles.h"
 
 #include <QApplication>
@@ -28,19 +29,7 @@ const QStringList OwnStyles = {
     QStringLiteral("Emerald Light Slate"),
 };
 
-// WCAG relative luminance and contrast ratio.
-double luminance(const QColor &color)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using styles::contrast;
 
 // The first colour in which two palettes differ, or an empty text when they agree everywhere.
 QString paletteDifference(const QPalette &actual, const QPalette &expected)

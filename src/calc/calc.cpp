@@ -1,5 +1,6 @@
 #include "calc.h"
 
+#include "checked.h"
 #include "failure.h"
 
 #include <QTimeZone>
@@ -10,41 +11,7 @@ namespace calc {
 
 namespace {
 
-// Whole-number arithmetic never wraps: a result that does not fit 64 bits is refused.
-[[noreturn]] void throwTooLarge()
-{
-    throw Failure(QStringLiteral("Das Ergebnis ist zu groß"));
-}
-
-qint64 mul(qint64 a, qint64 b)
-{
-    qint64 result = 0;
-    if (__builtin_mul_overflow(a, b, &result))
-        throwTooLarge();
-    return result;
-}
-
-qint64 add(qint64 a, qint64 b)
-{
-    qint64 result = 0;
-    if (__builtin_add_overflow(a, b, &result))
-        throwTooLarge();
-    return result;
-}
-
-// Smallest whole number not below numerator / denominator, for either sign of both.
-// The caller makes sure the denominator is not 0.
-qint64 ceilDiv(qint64 numerator, qint64 denominator)
-{
-    if (numerator == std::numeric_limits<qint64>::min() && denominator == -1)
-        throwTooLarge();
-    qint64 quotient = numerator / denominator;
-    const qint64 remainder = numerator % denominator;
-    // Truncation rounded towards zero; that is below the exact value only when it is positive.
-    if (remainder != 0 && ((remainder > 0) == (denominator > 0)))
-        ++quotient;
-    return quotient;
-}
+using namespace checked;
 
 // Production time of one cycle in seconds.
 qint64 cycleSeconds(qint32 minutes, qint32 seconds)

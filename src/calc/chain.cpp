@@ -1,6 +1,7 @@
 #include "chain.h"
 
 #include "calc.h"
+#include "checked.h"
 #include "failure.h"
 
 #include <gmpxx.h>
@@ -18,32 +19,7 @@ namespace {
 
 static_assert(sizeof(long) == sizeof(qint64), "GMP's long conversions carry 64-bit values here");
 
-[[noreturn]] void throwTooLarge()
-{
-    throw Failure(QStringLiteral("Das Ergebnis ist zu groß"));
-}
-
-qint64 mul(qint64 a, qint64 b)
-{
-    qint64 result = 0;
-    if (__builtin_mul_overflow(a, b, &result))
-        throwTooLarge();
-    return result;
-}
-
-qint64 add(qint64 a, qint64 b)
-{
-    qint64 result = 0;
-    if (__builtin_add_overflow(a, b, &result))
-        throwTooLarge();
-    return result;
-}
-
-// Both operands are at least 0 and the divisor above 0.
-qint64 ceilDiv(qint64 numerator, qint64 divisor)
-{
-    return numerator / divisor + (numerator % divisor != 0 ? 1 : 0);
-}
+using namespace checked;
 
 qint64 toInt64(const mpz_class &value)
 {

@@ -18,18 +18,11 @@ namespace styles {
 
 namespace {
 
-// WCAG relative luminance and contrast ratio.
+// WCAG relative luminance.
 double luminance(const QColor &color)
 {
     const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Thickness of the frame, and the gap between it and the control.
@@ -157,6 +150,13 @@ void installFocusMark()
     static QPointer<FocusMark> mark;
     if (!mark)
         mark = new FocusMark(qApp);
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace styles

@@ -17,4 +17,7 @@ void installFocusMark();
 // stands out clearly from the window and button colours, otherwise the text colour.
 QColor focusMarkColor(const QPalette &palette);
 
+// Contrast ratio of two colours by the WCAG formula: 1 for equal colours, 21 for black on white.
+double contrast(const QColor &a, const QColor &b);
+
 } // namespace styles
