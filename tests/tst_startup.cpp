@@ -493,6 +493,14 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     QVERIFY(!icon.pixmap(48, 48).isNull());
     for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmTimeCalc) })
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
+    // An X11 window asks an icon that names no sizes of its own for these four and puts
+    // them all on the window: each the very picture Qt's SVG icon draws from the file.
+    QVERIFY(frmMain->windowIcon().availableSizes().isEmpty());
+    const QIcon svg(QStringLiteral(":/icons/velmarrozedide.svg"));
+    for (int size : { 16, 32, 64, 128 }) {
+        const QImage drawn = frmMain->windowIcon().pixmap(size, size).toImage();
+        QVERIFY2(drawn == svg.pixmap(size, size).toImage(), qPrintable(QString::number(size)));
+    }
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,6 +1,7 @@
 #include "styles.h"
 
 #include "calc/failure.h"
+#include "styles/iconrasters.h"
 
 #include <QApplication>
 #include <QColor>
@@ -17,10 +18,12 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 // The resource registration function Q_INIT_RESOURCE declares has external linkage in the
 // global namespace, so the macro must not be expanded inside a namespace.
@@ -271,12 +274,19 @@ namespace {
 // when it is first drawn; most of the program's icons sit on pages and dialogs that are not
 // shown at start-up. This engine makes the SVG icon only when a picture is first asked for
 // and draws exactly what that icon draws: it sizes and paints the way Qt's SVG engine does.
+//
+// The pictures of the first frame (the buttons' icons, the window icon at the sizes an X11
+// window asks for) were drawn from the same files by the same renderer when the program was
+// built; those sizes are handed out from the compiled pixels, so that start-up neither loads
+// the SVG icon plugin nor reads a drawing. Every other size still comes from the SVG.
 class DeferredSvgEngine final : public QIconEngine {
 public:
     explicit DeferredSvgEngine(QString path) : m_path(std::move(path)) { }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (const QPixmap compiled = compiledPixmap(size, mode); !compiled.isNull())
+            return compiled;
         if (m_svg.isNull())
             m_svg = QIcon(m_path);
         // Device pixel ratio 1: the SVG engine's own pixmap at exactly this size.
@@ -301,8 +311,81 @@ public:
     QString key() const override { return QStringLiteral("svg"); }
 
 private:
+    // A pixmap made from the compiled pixels, and for modes other than Normal the style and
+    // palette it was made with: a disabled picture is drawn from the palette's colours.
+    struct Made {
+        int size;
+        QIcon::Mode mode;
+        const QStyle *style;
+        qint64 paletteKey;
+        QPixmap pixmap;
+    };
+
+    // The compiled picture for a square pixmap of this many device pixels, or a null pixmap
+    // when none was compiled. The SVG icon draws one file for every mode and state, so the
+    // state does not matter here either.
+    QPixmap compiledPixmap(const QSize &size, QIcon::Mode mode)
+    {
+        if (size.width() != size.height())
+            return QPixmap();
+        const int side = size.width();
+        const QStyle *style = nullptr;
+        qint64 paletteKey = 0;
+        if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            style = QApplication::style();
+            paletteKey = QGuiApplication::palette().cacheKey();
+        }
+        for (const Made &made : m_made) {
+            if (made.size == side && made.mode == mode && made.style == style && made.paletteKey == paletteKey)
+                return made.pixmap;
+        }
+
+        QPixmap normal;
+        for (const Made &made : m_made) {
+            if (made.size == side && made.mode == QIcon::Normal)
+                normal = made.pixmap;
+        }
+        if (normal.isNull()) {
+            const IconRaster *raster = findRaster(side);
+            if (!raster)
+                return QPixmap();
+            // The pixels are constant and live as long as the program: wrapped, not copied.
+            const QImage image(reinterpret_cast<const uchar *>(raster->pixels), raster->width, raster->height,
+                raster->width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
+            normal = QPixmap::fromImage(image);
+            m_made.push_back({ side, QIcon::Normal, nullptr, 0, normal });
+        }
+        if (mode == QIcon::Normal)
+            return normal;
+
+        // What Qt's SVG engine does for a mode it has no drawing of: the application's style
+        // makes the picture from the Normal one, with the application palette.
+        QPixmap styled = normal;
+        if (style) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = style->generatedIconPixmap(mode, normal, &option);
+            if (!generated.isNull())
+                styled = generated;
+        }
+        // One made picture per size and mode: an older one for another palette goes.
+        std::erase_if(m_made, [&](const Made &made) { return made.size == side && made.mode == mode; });
+        m_made.push_back({ side, mode, style, paletteKey, styled });
+        return styled;
+    }
+
+    const IconRaster *findRaster(int side) const
+    {
+        for (const IconRaster &raster : iconRasters()) {
+            if (raster.size == side && QStringView(raster.path) == m_path)
+                return &raster;
+        }
+        return nullptr;
+    }
+
     QString m_path;
     QIcon m_svg;
+    std::vector<Made> m_made;
 };
 
 } // namespace

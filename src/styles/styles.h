@@ -27,7 +27,8 @@ int iconSetFor(const QString &styleName);
 // "emergency-exit_white", ..., "clock", "clock_black").
 QIcon icon(const QString &pictureName);
 
-// An icon drawn from the SVG file at path, read only when it is first drawn.
+// An icon drawn from the SVG file at path, read only when it is first drawn. The sizes
+// the windows show at start-up come from pixels drawn from the same file at build time.
 QIcon svgIcon(const QString &path);
 
 // Registers the pictures and style files compiled into this static library. icon() and
