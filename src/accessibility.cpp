@@ -1,5 +1,7 @@
 #include "accessibility.h"
 
+#include "picklist.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -32,7 +34,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        s.expanded = box()->view() && box()->view()->isVisible();
+        s.expanded = pickListView(box())->isVisible();
         s.editable = box()->isEditable();
         return s;
     }
@@ -42,7 +44,7 @@ public:
     QAccessibleInterface *child(int index) const override
     {
         if (index == 0)
-            return QAccessible::queryAccessibleInterface(box()->view());
+            return QAccessible::queryAccessibleInterface(pickListView(box()));
         if (index == 1 && box()->isEditable())
             return QAccessible::queryAccessibleInterface(box()->lineEdit());
         return nullptr;
@@ -50,7 +52,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (child->object() == box()->view())
+        if (child->object() == pickListView(box()))
             return 0;
         if (box()->isEditable() && child->object() == box()->lineEdit())
             return 1;
@@ -77,7 +79,7 @@ public:
     {
         if (name != showMenuAction() && name != pressAction())
             return;
-        if (box()->view() && box()->view()->isVisible())
+        if (pickListView(box())->isVisible())
             box()->hidePopup();
         else
             box()->showPopup();
@@ -105,19 +107,4 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(comboBoxFactory);
-}
-
-void showPickAsSelection(QComboBox *box)
-{
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) {
-        QItemSelectionModel *selection = box->view() ? box->view()->selectionModel() : nullptr;
-        if (!selection)
-            return;
-        // Only the selection: moving the list's current item would count as a highlight.
-        if (index < 0)
-            selection->clearSelection();
-        else
-            selection->select(box->model()->index(index, box->modelColumn(), box->rootModelIndex()),
-                QItemSelectionModel::ClearAndSelect);
-    });
 }

@@ -1,11 +1,11 @@
 #include "main.h"
 
-#include "accessibility.h"
 #include "calc/calc.h"
 #include "chainmodel.h"
 #include "datenmodul.h"
 #include "guard.h"
 #include "locations.h"
+#include "picklist.h"
 #include "settings/inifile.h"
 #include "sortednames.h"
 #include "styles/styles.h"
@@ -13,7 +13,6 @@
 #include "ui_main.h"
 #include "ui_timecalc.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,7 +24,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
@@ -36,6 +34,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 TfrmMain *frmMain = nullptr;
 
@@ -261,14 +261,36 @@ void setSortedItems(QComboBox *box, const QStringList &items)
     setItems(box, sorted.take());
 }
 
-void fitCaptions(QWidget *window)
+void fitCaptions(QWidget *page)
 {
     // Captions are sized for Tahoma; widen them where the fallback font needs more room.
-    for (QLabel *label : window->findChildren<QLabel *>()) {
+    for (QLabel *label : page->findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && !label->wordWrap())
             label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
 }
+
+// Runs a piece of set-up when a widget is first shown, before it is first drawn, so that
+// the pages the user has not opened yet cost nothing at start-up.
+class OnFirstShow : public QObject {
+public:
+    OnFirstShow(QWidget *widget, std::function<void()> setUp) : QObject(widget), m_setUp(std::move(setUp))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent() && m_setUp) {
+            watched->removeEventFilter(this);
+            std::exchange(m_setUp, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_setUp;
+};
 
 void describeByHints(QWidget *window)
 {
@@ -293,7 +315,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->centralwidget->setFixedSize(826, 444);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->N1->setSeparator(true);
-    fitCaptions(this);
+    new OnFirstShow(ui->tbsBuff, [this] { fitCaptions(ui->tbsBuff); });
+    new OnFirstShow(ui->tbsMenge, [this] { fitCaptions(ui->tbsMenge); });
     describeByHints(this);
 
     // The status bar sits inside the group box of page 1 with two panels of its own.
@@ -323,14 +346,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     // takes even 100,000 names in one step (see setItems).
     for (QComboBox *box : {ui->cbxStaetten, ui->cbxBuff, ui->cbxWaren})
         box->setModel(new QStringListModel(box));
-    for (QComboBox *box : {ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2}) {
-        // The boxes have a fixed size: measuring every item for a size hint would only
-        // cost time with long lists.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        if (auto *view = qobject_cast<QListView *>(box->view()))
-            view->setUniformItemSizes(true);
-        showPickAsSelection(box);
-    }
+    for (QComboBox *box : {ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2})
+        makePickBox(box);
 
     m_buffGroup = new QButtonGroup(ui->rgrpBuff);
     m_buffGroup->setObjectName(QStringLiteral("rgrpBuffGroup"));
@@ -353,17 +370,22 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
 void TfrmMain::setUpChainPage()
 {
     ui->cbxKetteWare->setModel(new QStringListModel(ui->cbxKetteWare));
-    ui->cbxKetteWare->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(ui->cbxKetteWare->view()))
-        view->setUniformItemSizes(true);
-    showPickAsSelection(ui->cbxKetteWare);
+    makePickBox(ui->cbxKetteWare);
     ui->btnKetteBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
     ui->btnClose3->setIcon(styles::icon(QStringLiteral("exit_fixed")));
 
     m_chain = new TChainModel(this);
+    QHeaderView *header = ui->tvKette->horizontalHeader();
+    // A shown header is sized as soon as the table has a model, measuring every caption in
+    // the bold font Qt sizes header sections with, which nothing else on the first page
+    // needs. The header is hidden until its page is first shown.
+    header->hide();
+    new OnFirstShow(ui->tbsKette, [this, header] {
+        fitCaptions(ui->tbsKette);
+        header->show();
+    });
     ui->tvKette->setModel(m_chain);
     ui->tvKette->setItemDelegate(new TChainDelegate(ui->tvKette));
-    QHeaderView *header = ui->tvKette->horizontalHeader();
     const int widths[] = { 115, 120, 45, 55, 55, 60, 70, 75 };
     for (int column = 0; column < int(std::size(widths)); ++column)
         header->resizeSection(column, widths[column]);

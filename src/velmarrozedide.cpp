@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -48,8 +49,19 @@ void chooseLocale()
 void setProgramFont()
 {
     QFont font;
-    // Tahoma where it is installed, otherwise the closest sans serif at the same size.
-    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
+    // Tahoma where it is installed, otherwise the closest sans serif at the same size. Only a
+    // family that is installed goes into the font: for a family it does not find, Qt asks
+    // fontconfig for a whole fallback list each time a new weight or size is first drawn
+    // (the bold group box titles, the table headers), which costs more than the rest of the
+    // font set-up. The font database is read once in any case; looking a family up in it is
+    // cheap.
+    for (const QString &family :
+         { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
+        if (!QFontDatabase::styles(family).isEmpty()) {
+            font.setFamily(family);
+            break;
+        }
+    }
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     QApplication::setFont(font);
