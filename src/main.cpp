@@ -346,7 +346,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     // takes even 100,000 names in one step (see setItems).
     for (QComboBox *box : {ui->cbxStaetten, ui->cbxBuff, ui->cbxWaren})
         box->setModel(new QStringListModel(box));
-    for (QComboBox *box : {ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2})
+    for (QComboBox *box : { ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2 })
         makePickBox(box);
 
     m_buffGroup = new QButtonGroup(ui->rgrpBuff);
@@ -369,7 +369,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
 
 void TfrmMain::setUpChainPage()
 {
-    ui->cbxKetteWare->setModel(new QStringListModel(ui->cbxKetteWare));
     makePickBox(ui->cbxKetteWare);
     ui->btnKetteBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
     ui->btnClose3->setIcon(styles::icon(QStringLiteral("exit_fixed")));
@@ -798,8 +797,14 @@ void TfrmMain::tbsKetteShow(QObject *)
     goods.reserve(ui->cbxWaren->count());
     for (int i = 0; i < ui->cbxWaren->count(); ++i)
         goods.append(ui->cbxWaren->itemText(i));
-    if (auto *model = qobject_cast<QStringListModel *>(ui->cbxKetteWare->model()))
-        model->setStringList(goods);
+    // The list gets its string model only here: replacing a combo box's model costs as much
+    // as filling it, and the page may never be opened.
+    auto *model = qobject_cast<QStringListModel *>(ui->cbxKetteWare->model());
+    if (!model) {
+        model = new QStringListModel(ui->cbxKetteWare);
+        ui->cbxKetteWare->setModel(model);
+    }
+    model->setStringList(goods);
     ui->cbxKetteWare->setCurrentIndex(-1);
 }
 

@@ -20,17 +20,16 @@ void selectPick(const QComboBox *box, QAbstractItemView *view)
     if (index < 0)
         selection->clearSelection();
     else
-        selection->select(box->model()->index(index, box->modelColumn(), box->rootModelIndex()),
-            QItemSelectionModel::ClearAndSelect);
+        selection->select(
+            box->model()->index(index, box->modelColumn(), box->rootModelIndex()), QItemSelectionModel::ClearAndSelect);
 }
 
 // Whether the box's drop-down list is made: it is the box's only child that is a window.
 bool listMade(const QComboBox *box)
 {
     const QObjectList &children = box->children();
-    return std::any_of(children.cbegin(), children.cend(), [](const QObject *child) {
-        return child->isWidgetType() && static_cast<const QWidget *>(child)->isWindow();
-    });
+    return std::any_of(children.cbegin(), children.cend(),
+        [](const QObject *child) { return child->isWidgetType() && static_cast<const QWidget *>(child)->isWindow(); });
 }
 
 // Every way of opening a list by hand starts with a key, mouse button or touch on the box.

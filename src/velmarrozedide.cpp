@@ -56,7 +56,7 @@ void setProgramFont()
     // font set-up. The font database is read once in any case; looking a family up in it is
     // cheap.
     for (const QString &family :
-         { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
+        { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
         if (!QFontDatabase::styles(family).isEmpty()) {
             font.setFamily(family);
             break;

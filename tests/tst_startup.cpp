@@ -5,7 +5,9 @@
 #include "calc/failure.h"
 #include "namevaluelist.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void listsFillOnlyAtFirstShowing();
     void onlyUserPicksRunHandlers();
     void windowLayout();
+    void pickListsOpenByKeyAndMouse_data();
+    void pickListsOpenByKeyAndMouse();
     void tabOrder();
     void statusBarShowsLongHints();
     void menuEntryHint();
@@ -254,13 +258,19 @@ void TestStartup::windowLayout()
     QCOMPARE(ui->StatusBar1->geometry(), QRect(2, 393, 812, 19));
     QVERIFY(ui->GroupBox1->rect().contains(ui->StatusBar1->geometry()));
     // Every control of the pages lies inside its page.
-    for (int index : {0, 1}) {
+    for (int index : { 0, 1, 2 }) {
         ui->PageControl1->setCurrentIndex(index);
         QApplication::processEvents();
-        QWidget *page = index == 0 ? static_cast<QWidget *>(ui->GroupBox1) : static_cast<QWidget *>(ui->Panel2);
+        QWidget *pages[] = { ui->GroupBox1, ui->Panel2, ui->Panel3 };
+        QWidget *page = pages[index];
         for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             QVERIFY2(page->rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
+    // The chain table shows its column captions above its rows.
+    QHeaderView *header = ui->tvKette->horizontalHeader();
+    QVERIFY(header->isVisible());
+    QVERIFY(header->height() >= header->fontMetrics().height());
+    QVERIFY(ui->tvKette->viewport()->geometry().top() >= header->geometry().bottom());
     ui->PageControl1->setCurrentIndex(0);
     // Texts fit their labels.
     for (QLabel *label : frmMain->findChildren<QLabel *>()) {
@@ -501,6 +511,60 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
         const QImage drawn = frmMain->windowIcon().pixmap(size, size).toImage();
         QVERIFY2(drawn == svg.pixmap(size, size).toImage(), qPrintable(QString::number(size)));
     }
+}
+
+void TestStartup::pickListsOpenByKeyAndMouse_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");
+    for (const char *how : { "Alt+Down", "F4", "mouse" }) {
+        QTest::addRow("cbxStaetten, %s", how) << 0 << "cbxStaetten" << how;
+        QTest::addRow("cbxWaren, %s", how) << 1 << "cbxWaren" << how;
+        QTest::addRow("cbxKetteWare, %s", how) << 2 << "cbxKetteWare" << how;
+    }
+}
+
+// The drop-down lists are made when first opened; whichever way a list is opened, it shows
+// every item on a line of the same height and the picked item selected.
+void TestStartup::pickListsOpenByKeyAndMouse()
+{
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QTabBar *tabs = ui->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    auto *combo = frmMain->findChild<QComboBox *>(box);
+    QVERIFY(combo);
+    QVERIFY(combo->count() > 2);
+    // A pick by key, with the list closed.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 1);
+
+    if (how == QLatin1String("Alt+Down"))
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    else if (how == QLatin1String("F4"))
+        QTest::keyClick(combo, Qt::Key_F4);
+    else
+        QTest::mouseClick(combo, Qt::LeftButton);
+    auto *list = qobject_cast<QListView *>(combo->view());
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QVERIFY(list->uniformItemSizes());
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.constFirst().row(), 1);
+    QCOMPARE(list->model()->rowCount(), combo->count());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), 1);
 }
 
 QTEST_MAIN(TestStartup)
