@@ -3,9 +3,11 @@
 // server reports on a mapped top-level window of the new client. The process is ended right
 // after that frame; its peak memory (max RSS) is taken from the ended process.
 //
-//   bench_startup <runs> <X server pid> <name> <command> [<name> <command>]...
+//   bench_startup [--cold] [--timeout=<seconds>] <runs> <X server pid> <name> <command> [<name> <command>]...
 //
-// Each command is a program path or name (looked up in PATH) without arguments. Before each
+// Each command is a program path or name (looked up in PATH) without arguments. Two
+// unmeasured starts of each program come first, unless --cold; a program that shows no frame
+// within the timeout (20 s unless given) counts as failed. Before each
 // start the X server must be idle: no CPU time used for a while after the previous client
 // went away, so that cleaning up after one client is not counted against the next.
 // Output is one "key=value" line per figure, for scripts/bench to tabulate: medians,
@@ -41,7 +43,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A program that shows no frame in this time counts as failed.
-constexpr auto kFrameTimeout = std::chrono::seconds(20);
+std::chrono::seconds frameTimeout(20);
 
 struct Program
 {
@@ -227,7 +229,7 @@ bool runOnce(Display &display, Program &program)
         std::fprintf(stderr, "%s: %s\n", argv[0], std::strerror(spawned));
         std::exit(2);
     }
-    const std::optional<Clock::time_point> frame = display.waitForFrame(start + kFrameTimeout);
+    const std::optional<Clock::time_point> frame = display.waitForFrame(start + frameTimeout);
 
     kill(-pid, SIGTERM);
     int status = 0;
@@ -263,8 +265,20 @@ T quantile(std::vector<T> values, double q)
 
 int main(int argc, char *argv[])
 {
+    const char *const self = argv[0];
+    bool warmUp = true;
+    for (; argc > 1 && std::strncmp(argv[1], "--", 2) == 0; --argc, ++argv) {
+        if (std::strcmp(argv[1], "--cold") == 0)
+            warmUp = false;
+        else if (std::strncmp(argv[1], "--timeout=", 10) == 0)
+            frameTimeout = std::chrono::seconds(std::max(1, std::atoi(argv[1] + 10)));
+        else
+            argc = 0; // unknown option: usage
+    }
     if (argc < 5 || (argc - 3) % 2 != 0) {
-        std::fprintf(stderr, "usage: %s <runs> <X server pid> <name> <command> [<name> <command>]...\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s [--cold] [--timeout=<seconds>] <runs> <X server pid> <name> <command> [<name> <command>]...\n",
+            self);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
@@ -275,7 +289,7 @@ int main(int argc, char *argv[])
 
     Display display;
     // Two unmeasured starts each bring the programs and their libraries into the file cache.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; warmUp && i < 2; ++i) {
         for (Program &program : programs) {
             waitUntilIdle(server);
             Program warmup = program;
