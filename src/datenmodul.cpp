@@ -179,10 +179,18 @@ void TdmMain::appendSorted(const char *sql, int column, QStringList &target, Sor
 // collation sorts anyway, and names equal under it are ordered by their stored value as
 // "order by" on the column did.
 
+namespace {
+
+const char kBuildingNames[] = "select name from produktionsgebaeude;";
+const char kBuffNames[] = "select name, sondergebäude from foerderungen;";
+const char kGoodNames[] = "select prodgut_name from produktionsgebaeude;";
+
+} // namespace
+
 void TdmMain::GetProdsStaetten(QStringList &names)
 {
     SortedNames sorted(SortedNames::Ties::ByStoredValue);
-    appendSorted("select name from produktionsgebaeude;", 0, names, sorted);
+    appendSorted(kBuildingNames, 0, names, sorted);
 }
 
 void TdmMain::GetFoerderungen(QStringList &names)
@@ -190,14 +198,36 @@ void TdmMain::GetFoerderungen(QStringList &names)
     // Buffs that belong to a special building are not offered. Equal names stay in the
     // order the table gives them.
     SortedNames sorted(SortedNames::Ties::AsAdded);
-    appendSorted("select name, sondergebäude from foerderungen;", 0, names, sorted, 1);
+    appendSorted(kBuffNames, 0, names, sorted, 1);
 }
 
 void TdmMain::GetProdWaren(QStringList &waren)
 {
     // Each good once, however many buildings make it.
     SortedNames sorted(SortedNames::Ties::ByStoredValue, true);
-    appendSorted("select prodgut_name from produktionsgebaeude;", 0, waren, sorted);
+    appendSorted(kGoodNames, 0, waren, sorted);
+}
+
+void TdmMain::warmUp(const QString &databasePath)
+{
+    sqlite3_initialize();
+    if (databasePath.isEmpty())
+        return;
+    // A connection of its own, read-only and never creating the file; whatever fails here
+    // (a missing table, a lock held by another program) fails again, and is reported, when
+    // the lists are filled.
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+            nullptr)
+        == SQLITE_OK) {
+        for (const char *sql : { kBuildingNames, kBuffNames, kGoodNames }) {
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK)
+                sqlite3_step(statement);
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close_v2(db);
 }
 
 void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)

@@ -40,6 +40,11 @@ public:
     // Every building in database order, as the production chain reads them.
     void GetAlleGebaeude(QList<calc::ChainBuilding> &buildings);
 
+    // Does once, on a connection of its own and from any thread, what makes the first
+    // statements slow: SQLite's set-up, and reading the file and its schema with the code
+    // that runs the list statements. Quiet: every failure is left to the real statements.
+    static void warmUp(const QString &databasePath);
+
 private:
     class Statement;
 

@@ -38,13 +38,18 @@ public:
             close();
             m_name = name;
             m_open = true;
-            const QByteArray id = QString(name).replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+            const QByteArray id = icuId(name);
             m_normalising = open(id.constData(), UCOL_ON);
             m_plain = m_normalising ? open(id.constData(), UCOL_OFF) : nullptr;
         }
         normalising = m_normalising;
         plain = m_plain ? m_plain : m_normalising;
         return true;
+    }
+
+    static QByteArray icuId(const QString &bcp47Name)
+    {
+        return QString(bcp47Name).replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
     }
 
 private:
@@ -256,4 +261,16 @@ QStringList SortedNames::take()
     m_seen.clear();
     m_used = 0;
     return sorted;
+}
+
+void SortedNames::warmUp()
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return;
+    // A collator of its own, closed at once: ICU's cache keeps the data it loaded.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open(SharedCollator::icuId(locale.bcp47Name()).constData(), &status);
+    if (collator)
+        ucol_close(collator);
 }

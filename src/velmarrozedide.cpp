@@ -3,7 +3,9 @@
 #include "accessibility.h"
 #include "datenmodul.h"
 #include "guard.h"
+#include "locations.h"
 #include "main.h"
+#include "sortednames.h"
 #include "styles/focusmark.h"
 #include "styles/styles.h"
 #include "timecalc.h"
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTranslator>
+
+#include <thread>
 
 namespace velmar {
 
@@ -67,6 +71,28 @@ void setProgramFont()
     QApplication::setFont(font);
 }
 
+// Filling the pick lists for the first time needs ICU's collation data and SQLite's first
+// reading of the database, which cost more in loading code and data from disk than in
+// computing. Another thread does both while the windows are built, so that the lists fill
+// at once when the main window is first shown; the lists are filled by the same code either
+// way, and it repeats (and reports) whatever failed here.
+std::thread warmUpThread;
+
+void finishWarmUp()
+{
+    if (warmUpThread.joinable())
+        warmUpThread.join();
+}
+
+void startWarmUp(const QString &programFolder)
+{
+    finishWarmUp();
+    warmUpThread = std::thread([database = locations::findDatabase(programFolder)] {
+        SortedNames::warmUp();
+        TdmMain::warmUp(database);
+    });
+}
+
 QString activateStartStyle()
 {
     const QString carbon = QStringLiteral("Carbon");
@@ -96,6 +122,7 @@ bool startProgram(const QString &folder)
 
     loadGermanTranslations();
     chooseLocale();
+    startWarmUp(programFolder);
     setProgramFont();
     styles::captureSystemLook();
     // Every window, message boxes included, carries the program's icon; the desktop file
@@ -132,6 +159,7 @@ bool startProgram(const QString &folder)
 
 void endProgram()
 {
+    finishWarmUp();
     delete frmMain; // owns frmTimeCalc
     frmMain = nullptr;
     frmTimeCalc = nullptr;
