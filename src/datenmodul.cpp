@@ -217,8 +217,8 @@ void TdmMain::warmUp(const QString &databasePath)
     // (a missing table, a lock held by another program) fails again, and is reported, when
     // the lists are filled.
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-            nullptr)
+    if (sqlite3_open_v2(
+            QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         == SQLITE_OK) {
         for (const char *sql : { kBuildingNames, kBuffNames, kGoodNames }) {
             sqlite3_stmt *statement = nullptr;
