@@ -261,11 +261,24 @@ void setSortedItems(QComboBox *box, const QStringList &items)
     setItems(box, sorted.take());
 }
 
+// Whether a one-line caption surely fits its label. The text's advance is measured once;
+// the label's own size hint lays the text out three times over (for its minimum size too).
+// The size hint of a plain caption without frame, margin or indent is the advance rounded
+// up, so a caption that clears the room by more than a pixel fits; anything closer, or any
+// other label, is left to the size hint.
+bool surelyFits(const QLabel *label)
+{
+    if (label->frameWidth() > 0 || label->margin() != 0 || label->indent() > 0 || label->textFormat() == Qt::RichText
+        || label->text().contains(u'&') || Qt::mightBeRichText(label->text()))
+        return false;
+    return label->fontMetrics().horizontalAdvance(label->text()) + 1 < label->contentsRect().width();
+}
+
 void fitCaptions(QWidget *page)
 {
     // Captions are sized for Tahoma; widen them where the fallback font needs more room.
     for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && !label->wordWrap())
+        if (!label->text().isEmpty() && !label->wordWrap() && !surelyFits(label))
             label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
 }

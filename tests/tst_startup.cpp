@@ -272,10 +272,10 @@ void TestStartup::windowLayout()
     QVERIFY(header->height() >= header->fontMetrics().height());
     QVERIFY(ui->tvKette->viewport()->geometry().top() >= header->geometry().bottom());
     ui->PageControl1->setCurrentIndex(0);
-    // Texts fit their labels.
+    // Texts fit their labels, by the labels' own measure.
     for (QLabel *label : frmMain->findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && !label->wordWrap())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+            QVERIFY2(label->sizeHint().width() <= label->width() && label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->objectName() + QLatin1Char(' ') + QString::number(label->width()) + QLatin1Char(' ')
                                 + QString::number(label->fontMetrics().horizontalAdvance(label->text()))
                                 + label->font().toString()));
