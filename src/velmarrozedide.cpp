@@ -75,8 +75,10 @@ void setProgramFont()
 // reading of the database, which cost more in loading code and data from disk than in
 // computing. Another thread does both while the windows are built, so that the lists fill
 // at once when the main window is first shown; the lists are filled by the same code either
-// way, and it repeats (and reports) whatever failed here.
-std::thread warmUpThread;
+// way, and it repeats (and reports) whatever failed here. The thread is joined when the
+// program ends, also on the paths that end it without endProgram (exit() after the
+// connection to the display is lost): a thread left joinable would abort the process.
+std::jthread warmUpThread;
 
 void finishWarmUp()
 {
@@ -87,7 +89,7 @@ void finishWarmUp()
 void startWarmUp(const QString &programFolder)
 {
     finishWarmUp();
-    warmUpThread = std::thread([database = locations::findDatabase(programFolder)] {
+    warmUpThread = std::jthread([database = locations::findDatabase(programFolder)] {
         SortedNames::warmUp();
         TdmMain::warmUp(database);
     });

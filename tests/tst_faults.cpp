@@ -54,6 +54,16 @@ int holdLock(const char *path, int milliseconds)
     return 0;
 }
 
+// Run as "tst_faults --start-and-exit <program folder>", the test program starts the program
+// and ends it at once with exit(), as Qt ends a program whose connection to the display is
+// lost: no cleanup of the program's own runs, only the process's.
+[[noreturn]] void startAndExit(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    velmar::startProgram(QString::fromLocal8Bit(argv[2]));
+    std::exit(7);
+}
+
 // The other program, started from the test.
 class OtherProgram {
 public:
@@ -254,6 +264,7 @@ private Q_SLOTS:
     void dialogKeys();
     void markupShownAsTyped();
     void markupFromDatabase();
+    void exitWithoutShutdown();
 };
 
 void TestFaults::failedLookup_data()
@@ -806,11 +817,29 @@ void TestFaults::markupFromDatabase()
     QCOMPARE(boxes.constFirst().textFormat, Qt::PlainText);
 }
 
-// The test program doubles as the other program that holds the database locked.
+// A program ended by exit() right after its start-up, when the display goes away or the
+// session ends it so, ends with that exit code: nothing the start-up left running may turn
+// it into a crash.
+void TestFaults::exitWithoutShutdown()
+{
+    QTemporaryDir folder;
+    QVERIFY(makeDatabase(folder.filePath(QStringLiteral("fennrath.db3")), QByteArray(kSchema) + kRows));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--start-and-exit"), folder.path() + u'/' });
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 7);
+}
+
+// The test program doubles as the other program that holds the database locked, and as the
+// program ended by exit().
 int main(int argc, char *argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--hold-lock") == 0)
         return holdLock(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--start-and-exit") == 0)
+        startAndExit(argc, argv);
     QApplication app(argc, argv);
     TestFaults test;
     QTEST_SET_MAIN_SOURCE_PATH
