@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -225,6 +226,15 @@ inline QList<SeenBox> answering(const std::function<void()> &action, const QStri
     ModalWatcher watcher(answer);
     action();
     return watcher.seen;
+}
+
+// Replaces the text of an edit box as a user does: everything selected, then typed over.
+inline void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
 }
 
 inline QStringList itemsOf(const QComboBox *box)

@@ -19,6 +19,7 @@
 using testsupport::answering;
 using testsupport::itemsOf;
 using testsupport::pick;
+using testsupport::typeInto;
 using testsupport::Program;
 using testsupport::SeenBox;
 
@@ -58,13 +59,6 @@ bool startOnChainPage(Program &program)
     QTabBar *tabs = ui()->PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     return ui()->PageControl1->currentWidget() == ui()->tbsKette;
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // Enters the target as a user does and presses "Berechnen"; returns the boxes that came up.

@@ -174,14 +174,6 @@ QComboBox *list(const QString &name)
     return frmMain->findChild<QComboBox *>(name);
 }
 
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 // What "Berechnen" on a page gives: its result lines, or the message that came instead.
 QString calculate(QAbstractButton *button, QPlainTextEdit *result)
 {

@@ -11,6 +11,7 @@
 using testsupport::answering;
 using testsupport::itemsOf;
 using testsupport::pick;
+using testsupport::typeInto;
 using testsupport::Program;
 using testsupport::SeenBox;
 
@@ -38,15 +39,6 @@ QStringList numbers(int first, int last)
 QStringList resultLines(const Program &program)
 {
     return program.ui()->mmoErg->toPlainText().split(QLatin1Char('\n'));
-}
-
-// Replaces the text of an edit box as a user does: everything selected, then typed over.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 void setTime(const Program &program, const QString &minutes, const QString &seconds)

@@ -14,6 +14,7 @@
 using testsupport::answering;
 using testsupport::itemsOf;
 using testsupport::pick;
+using testsupport::typeInto;
 using testsupport::Program;
 using testsupport::SeenBox;
 
@@ -74,14 +75,6 @@ void clickTab(int index)
 {
     QTabBar *tabs = ui()->PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-}
-
-// Replaces what a box holds: select all, delete, type.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // Fills page 2 as a user would; an empty good or level is left unpicked.

@@ -77,14 +77,6 @@ QByteArray manyBuildings()
     return sql;
 }
 
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 // Picks the item at index as the user does; pick() would find only the first of two equal names.
 void pickAt(QComboBox *box, int index)
 {

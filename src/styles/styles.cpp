@@ -23,6 +23,7 @@
 
 #include <array>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 // The resource registration function Q_INIT_RESOURCE declares has external linkage in the
@@ -311,16 +312,6 @@ public:
     QString key() const override { return QStringLiteral("svg"); }
 
 private:
-    // A pixmap made from the compiled pixels, and for modes other than Normal the style and
-    // palette it was made with: a disabled picture is drawn from the palette's colours.
-    struct Made {
-        int size;
-        QIcon::Mode mode;
-        const QStyle *style;
-        qint64 paletteKey;
-        QPixmap pixmap;
-    };
-
     // The compiled picture for a square pixmap of this many device pixels, or a null pixmap
     // when none was compiled. The SVG icon draws one file for every mode and state, so the
     // state does not matter here either.
@@ -328,50 +319,31 @@ private:
     {
         if (size.width() != size.height())
             return QPixmap();
-        const int side = size.width();
-        const QStyle *style = nullptr;
-        qint64 paletteKey = 0;
-        if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            style = QApplication::style();
-            paletteKey = QGuiApplication::palette().cacheKey();
-        }
-        for (const Made &made : m_made) {
-            if (made.size == side && made.mode == mode && made.style == style && made.paletteKey == paletteKey)
-                return made.pixmap;
-        }
-
-        QPixmap normal;
-        for (const Made &made : m_made) {
-            if (made.size == side && made.mode == QIcon::Normal)
-                normal = made.pixmap;
-        }
-        if (normal.isNull()) {
-            const IconRaster *raster = findRaster(side);
-            if (!raster)
-                return QPixmap();
-            // The pixels are constant and live as long as the program: wrapped, not copied.
-            const QImage image(reinterpret_cast<const uchar *>(raster->pixels), raster->width, raster->height,
-                raster->width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
-            normal = QPixmap::fromImage(image);
-            m_made.push_back({ side, QIcon::Normal, nullptr, 0, normal });
-        }
-        if (mode == QIcon::Normal)
+        const QPixmap normal = compiledNormal(size.width());
+        if (normal.isNull() || mode == QIcon::Normal || !qobject_cast<QApplication *>(QCoreApplication::instance()))
             return normal;
-
         // What Qt's SVG engine does for a mode it has no drawing of: the application's style
-        // makes the picture from the Normal one, with the application palette.
-        QPixmap styled = normal;
-        if (style) {
-            QStyleOption option(0);
-            option.palette = QGuiApplication::palette();
-            const QPixmap generated = style->generatedIconPixmap(mode, normal, &option);
-            if (!generated.isNull())
-                styled = generated;
+        // makes the picture from the Normal one, with the application palette. Made anew each
+        // time, so that it follows a change of style or palette.
+        QStyleOption option(0);
+        option.palette = QGuiApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, normal, &option);
+        return generated.isNull() ? normal : generated;
+    }
+
+    QPixmap compiledNormal(int side)
+    {
+        for (const auto &[madeSide, pixmap] : m_normal) {
+            if (madeSide == side)
+                return pixmap;
         }
-        // One made picture per size and mode: an older one for another palette goes.
-        std::erase_if(m_made, [&](const Made &made) { return made.size == side && made.mode == mode; });
-        m_made.push_back({ side, mode, style, paletteKey, styled });
-        return styled;
+        const IconRaster *raster = findRaster(side);
+        if (!raster)
+            return QPixmap();
+        // The pixels are constant and live as long as the program: wrapped, not copied.
+        const QImage image(reinterpret_cast<const uchar *>(raster->pixels), raster->width, raster->height,
+            raster->width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
+        return m_normal.emplace_back(side, QPixmap::fromImage(image)).second;
     }
 
     const IconRaster *findRaster(int side) const
@@ -385,7 +357,7 @@ private:
 
     QString m_path;
     QIcon m_svg;
-    std::vector<Made> m_made;
+    std::vector<std::pair<int, QPixmap>> m_normal; // made from the compiled pixels, by size
 };
 
 } // namespace
