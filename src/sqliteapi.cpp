@@ -1,0 +1,73 @@
+#include "sqliteapi.h"
+
+#include "calc/failure.h"
+
+#include <QString>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct LoadedLibrary {
+    SqliteApi api{};
+    QString error;
+};
+
+LoadedLibrary load()
+{
+    LoadedLibrary loaded;
+    // Never unloaded: the functions stay valid until the process ends.
+    void *library = dlopen(VELMAR_SQLITE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        loaded.error = QString::fromLocal8Bit(dlerror());
+        return loaded;
+    }
+    auto resolve = [&](auto &function, const char *name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        if (!function && loaded.error.isEmpty())
+            loaded.error = QStringLiteral("%1: %2 fehlt")
+                               .arg(QString::fromUtf8(VELMAR_SQLITE_LIBRARY), QString::fromLatin1(name));
+    };
+#define VELMAR_RESOLVE(name) resolve(loaded.api.name, "sqlite3_" #name)
+    VELMAR_RESOLVE(initialize);
+    VELMAR_RESOLVE(open_v2);
+    VELMAR_RESOLVE(close_v2);
+    VELMAR_RESOLVE(busy_timeout);
+    VELMAR_RESOLVE(errmsg);
+    VELMAR_RESOLVE(prepare_v2);
+    VELMAR_RESOLVE(finalize);
+    VELMAR_RESOLVE(bind_parameter_count);
+    VELMAR_RESOLVE(bind_text);
+    VELMAR_RESOLVE(step);
+    VELMAR_RESOLVE(column_count);
+    VELMAR_RESOLVE(column_name);
+    VELMAR_RESOLVE(column_type);
+    VELMAR_RESOLVE(column_int64);
+    VELMAR_RESOLVE(column_double);
+    VELMAR_RESOLVE(column_text);
+    VELMAR_RESOLVE(column_bytes);
+#undef VELMAR_RESOLVE
+    return loaded;
+}
+
+const LoadedLibrary &library()
+{
+    static const LoadedLibrary loaded = load();
+    return loaded;
+}
+
+} // namespace
+
+const SqliteApi &sqlite()
+{
+    const LoadedLibrary &loaded = library();
+    if (!loaded.error.isEmpty())
+        throw Failure(loaded.error);
+    return loaded.api;
+}
+
+const SqliteApi *sqliteIfLoadable()
+{
+    const LoadedLibrary &loaded = library();
+    return loaded.error.isEmpty() ? &loaded.api : nullptr;
+}
