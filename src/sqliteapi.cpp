@@ -8,6 +8,22 @@
 
 namespace {
 
+// The library's own calls to its own functions are bound to itself first (RTLD_DEEPBIND), not
+// looked up in every library the process has loaded by then, Qt's plugins among them: that
+// made loading it nearly three times as slow as linking it. The sanitizers' run-time libraries refuse
+// such a library, since its calls would bypass their own malloc; under them it is bound as usual.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kOwnCallsFirst = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr int kOwnCallsFirst = 0;
+#else
+constexpr int kOwnCallsFirst = RTLD_DEEPBIND;
+#endif
+#else
+constexpr int kOwnCallsFirst = RTLD_DEEPBIND;
+#endif
+
 struct LoadedLibrary {
     SqliteApi api{};
     QString error;
@@ -17,7 +33,7 @@ LoadedLibrary load()
 {
     LoadedLibrary loaded;
     // Never unloaded: the functions stay valid until the process ends.
-    void *library = dlopen(VELMAR_SQLITE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void *library = dlopen(VELMAR_SQLITE_LIBRARY, RTLD_NOW | RTLD_LOCAL | kOwnCallsFirst);
     if (!library) {
         loaded.error = QString::fromLocal8Bit(dlerror());
         return loaded;
