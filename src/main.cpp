@@ -857,6 +857,8 @@ QDateTime TfrmMain::GetTargetDateTime(QObject *) const
 void TfrmMain::updateBuffEnd()
 {
     const QDateTime end = GetTargetDateTime(this);
+    m_buffEnd = end;
+    m_buffRange = LaufzeitInMin;
     if (frmTimeCalc) {
         frmTimeCalc->EndDateTime = end;
         frmTimeCalc->BuffRange = LaufzeitInMin;
@@ -877,8 +879,22 @@ void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
         box.exec();
         return;
     }
-    if (frmTimeCalc)
-        frmTimeCalc->exec();
+    timeCalc()->exec();
+}
+
+TfrmTimeCalc *TfrmMain::timeCalc()
+{
+    // Made on first use rather than at start-up: most starts never open it, and the window
+    // would cost the first frame half a millisecond.
+    if (!frmTimeCalc) {
+        frmTimeCalc = new TfrmTimeCalc(this);
+        frmTimeCalc->EndDateTime = m_buffEnd;
+        frmTimeCalc->BuffRange = m_buffRange;
+        // Its buttons take the icon set the main window shows.
+        if (m_glyphSet >= 0)
+            ChangeGlyphs(this, m_glyphSet);
+    }
+    return frmTimeCalc;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -998,6 +1014,7 @@ void TfrmMain::ChangeGlyphs(QObject *, int typ)
         QStringLiteral("delete_black"), QStringLiteral("time_arrow_black") };
     if (typ != 0 && typ != 1)
         return;
+    m_glyphSet = typ;
     const QStringList &list = typ == 0 ? light : dark;
     const QString small = typ == 0 ? QStringLiteral("clock") : QStringLiteral("clock_black");
     ui->btnCalcTargetDateTime->setIcon(styles::icon(small));

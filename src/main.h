@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAbstractButton;
+class TfrmTimeCalc;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -27,8 +28,7 @@ struct LevelList;
 // The main window: page "Menge pro Buff" (yield of one buff), page "Laufzeit für Menge"
 // (runtime for a target quantity) and page "Produktionskette" (everything a target
 // needs). Handlers carry the names of the events they answer.
-class TfrmMain : public QMainWindow
-{
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -81,6 +81,8 @@ public:
     // Buff end time and the start-time dialog
     QDateTime GetTargetDateTime(QObject *sender) const;
     void btnCalcTargetDateTimeClick(QObject *sender);
+    // The start-time dialog (frmTimeCalc), made the first time it is needed.
+    TfrmTimeCalc *timeCalc();
 
     // Settings
     void ReadSavedStyle(QObject *sender);
@@ -125,6 +127,13 @@ private:
     QLabel *m_statusHint = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
+    // What the start-time dialog is handed when it is made: the buff end and duration of the
+    // last buff end update.
+    QDateTime m_buffEnd;
+    qint32 m_buffRange = 0;
+    // The icon set the buttons show (0 light, 1 dark, -1 none chosen yet): a style without a
+    // set of its own keeps the one before it, also for a dialog made after the switch.
+    int m_glyphSet = -1;
     // The item each pick list showed after its last pick that went through (-1: none); a
     // pick that fails goes back to it.
     int m_shownStaetten = -1;

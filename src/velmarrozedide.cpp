@@ -109,6 +109,20 @@ QString activateStartStyle()
     }
 }
 
+// Shows the main window with the program's icon, handed to the window system once. Qt's X11
+// backend converts an icon's pixels and sends them to the X server (87 KB for the four sizes)
+// both as it makes a native window and again as the widget gives that window its icon. The
+// main window's native window is therefore made while the program has no icon, and gets it
+// once after, before it is first shown.
+void showWithProgramIcon(QWidget *window)
+{
+    const QIcon programIcon = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    window->winId();
+    QApplication::setWindowIcon(programIcon);
+    window->show();
+}
+
 } // namespace
 
 QString programFolder()
@@ -147,15 +161,13 @@ bool startProgram(const QString &folder)
         return false;
     }
 
-    frmTimeCalc = new TfrmTimeCalc(frmMain);
-
     // Logging off or shutting down writes the settings, nothing more.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, frmMain, [](QSessionManager &) {
         if (frmMain)
             guard::run([] { frmMain->WriteUsedStyle(frmMain); });
     });
 
-    frmMain->show();
+    showWithProgramIcon(frmMain);
     return true;
 }
 

@@ -47,7 +47,7 @@ QWidget *control(const QString &name)
 {
     if (auto *widget = frmMain->findChild<QWidget *>(name))
         return widget;
-    return frmTimeCalc->findChild<QWidget *>(name);
+    return frmMain->timeCalc()->findChild<QWidget *>(name);
 }
 
 using styles::contrast;
@@ -221,7 +221,7 @@ void TestAccessibility::namesStayWhenPicked()
     QVERIFY(pick(ui->cbxKetteWare, QStringLiteral("Brot")));
     ui->edtprodmin->setText(QStringLiteral("12"));
     ui->edtZielmenge->setText(QStringLiteral("250"));
-    frmTimeCalc->form()->dtpTargetTime->setTime(QTime(7, 45));
+    frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(7, 45));
 
     const QList<std::pair<QWidget *, std::pair<QString, QString>>> expected = {
         { ui->cbxStaetten, { QStringLiteral("Produktionsgebäude"), QStringLiteral("Bäckerei") } },

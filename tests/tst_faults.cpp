@@ -158,8 +158,8 @@ QStringList pageState()
     add(QStringLiteral("btnCalcTargetDateTime"), QString::number(ui->btnCalcTargetDateTime->isVisible()));
     add(QStringLiteral("LaufzeitInMin"), QString::number(frmMain->LaufzeitInMin));
     add(QStringLiteral("LaufzeitInSek"), QString::number(frmMain->LaufzeitInSek));
-    add(QStringLiteral("EndDateTime"), frmTimeCalc->EndDateTime.toString(Qt::ISODateWithMs));
-    add(QStringLiteral("BuffRange"), QString::number(frmTimeCalc->BuffRange));
+    add(QStringLiteral("EndDateTime"), frmMain->timeCalc()->EndDateTime.toString(Qt::ISODateWithMs));
+    add(QStringLiteral("BuffRange"), QString::number(frmMain->timeCalc()->BuffRange));
     for (const QString &line : frmMain->slProduktion.lines())
         add(QStringLiteral("slProduktion"), line);
     for (const QString &line : frmMain->slProduktion2.lines())
@@ -751,7 +751,7 @@ void TestFaults::dialogKeys()
     QTest::mouseClick(program.ui()->btnCalcTargetDateTime, Qt::LeftButton);
     QVERIFY(operated);
     QVERIFY(watcher.seen.isEmpty());
-    QVERIFY(!frmTimeCalc->isVisible());
+    QVERIFY(!frmMain->timeCalc()->isVisible());
 }
 
 void TestFaults::markupShownAsTyped()

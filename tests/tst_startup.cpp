@@ -501,7 +501,7 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(!icon.pixmap(48, 48).isNull());
-    for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmTimeCalc) })
+    for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmMain->timeCalc()) })
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
     // An X11 window asks an icon that names no sizes of its own for these four and puts
     // them all on the window: each the very picture Qt's SVG icon draws from the file.

@@ -288,7 +288,7 @@ void TestTimeCalc::missingInputNotice()
     QCOMPARE(box.informativeText, QStringLiteral("Es müssen ein Buff und wer bufft ausgewählt sein."));
     QCOMPARE(box.buttons, QStringList{QStringLiteral("Schließen")});
     QCOMPARE(openings, 0);
-    QVERIFY(!frmTimeCalc->isVisible());
+    QVERIFY(!frmMain->timeCalc()->isVisible());
     QCOMPARE(ui->lblTargetTime->text(), endShown);
     QCOMPARE(ui->cbxBuff->currentIndex(), -1);
     QVERIFY(ui->rgrpBuffItem1->isChecked());
@@ -350,7 +350,7 @@ void TestTimeCalc::dialogOpensWithLastEnd()
         },
         &openings);
     QCOMPARE(openings, 1);
-    QVERIFY(!frmTimeCalc->isVisible());
+    QVERIFY(!frmMain->timeCalc()->isVisible());
 }
 
 void TestTimeCalc::typedTarget()
@@ -519,7 +519,7 @@ void TestTimeCalc::closing()
 
     QVERIFY(closed);
     QVERIFY(!sentenceBeforeClosing.isEmpty());
-    QVERIFY(frmTimeCalc->form()->lblStartTime->text().isEmpty());
+    QVERIFY(frmMain->timeCalc()->form()->lblStartTime->text().isEmpty());
     QCOMPARE(MainState::of(program), state);
     for (QSignalSpy *spy : std::as_const(refills))
         QCOMPARE(spy->count(), 0);
