@@ -22,23 +22,23 @@ inline const char *const kSchema = kGameSchema;
 
 inline QString buildingName(int i)
 {
-    static const char *const words[] = {"Sägewerk", "Bäckerei", "Mühle", "Ölmühle", "alte Schmiede", "Brauerei",
-                                        "Köhlerei", "Eisenhütte", "Fischerhütte", "zunfthaus", "Großer Hof", "Weberei"};
+    static const char *const words[] = { "Sägewerk", "Bäckerei", "Mühle", "Ölmühle", "alte Schmiede", "Brauerei",
+        "Köhlerei", "Eisenhütte", "Fischerhütte", "zunfthaus", "Großer Hof", "Weberei" };
     return QString::fromUtf8(words[i % 12]) + QLatin1Char(' ') + QString::number(i * 7919 % 1000003);
 }
 
 // Two buildings make each good, so that page 2 offers a choice of building.
 inline QString goodName(int i)
 {
-    static const char *const words[] = {"Bretter", "Brot", "Öl", "Äpfel", "werkzeug", "Bier", "Kohle", "Stoff"};
+    static const char *const words[] = { "Bretter", "Brot", "Öl", "Äpfel", "werkzeug", "Bier", "Kohle", "Stoff" };
     const int good = i / 2;
     return QString::fromUtf8(words[good % 8]) + QLatin1Char(' ') + QString::number(good);
 }
 
 inline QString buffName(int i)
 {
-    static const char *const words[] = {"Zunftsegen", "Erntefest", "Königlicher Erlass", "fleißige Hände",
-                                        "Marktschreier", "Sonnenwende"};
+    static const char *const words[]
+        = { "Zunftsegen", "Erntefest", "Königlicher Erlass", "fleißige Hände", "Marktschreier", "Sonnenwende" };
     return QString::fromUtf8(words[i % 6]) + QLatin1Char(' ') + QString::number(i);
 }
 
@@ -67,8 +67,9 @@ inline bool write(const QString &path, int count)
     sqlite3_stmt *building = nullptr;
     sqlite3_stmt *buff = nullptr;
     ok = ok
-        && sqlite3_prepare_v2(db, "INSERT INTO produktionsgebaeude VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1,
-                              &building, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(
+               db, "INSERT INTO produktionsgebaeude VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &building, nullptr)
+            == SQLITE_OK
         && sqlite3_prepare_v2(db, "INSERT INTO foerderungen VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &buff, nullptr)
             == SQLITE_OK;
     const auto text = [](sqlite3_stmt *statement, int column, const QString &value) {

@@ -27,8 +27,7 @@ namespace {
 
 // Counts what reaches any object of the main thread, apart from the one call that ends
 // the waiting loop.
-class EventCounter : public QObject
-{
+class EventCounter : public QObject {
 public:
     bool counting = false;
     int events = 0;
@@ -59,7 +58,8 @@ void waitIdle(EventCounter &counter, std::chrono::milliseconds time)
     QEventLoop loop;
     std::thread sleeper([&] {
         std::this_thread::sleep_for(time);
-        QMetaObject::invokeMethod(&counter.wakeUp, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &counter.wakeUp, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     sleeper.join();

@@ -29,7 +29,7 @@
 namespace {
 
 // Sizes of the generated databases: buildings and buffs each.
-constexpr int kSizes[] = {1000, 10000, 100000};
+constexpr int kSizes[] = { 1000, 10000, 100000 };
 
 // A folder holding fennrath.db3 with count generated buildings and buffs (0: the sample
 // database of the build), written on first use and kept for the whole run.
@@ -82,8 +82,7 @@ bool pick(QComboBox *box, const QString &text)
 }
 
 // The program started against a folder, ended again when the benchmark is done.
-struct Started
-{
+struct Started {
     explicit Started(const QString &folder)
     {
         running = runsQuietly([&] { ok = velmar::startProgram(folder); }) && ok;
@@ -125,8 +124,13 @@ void BM_FirstActivation(benchmark::State &state)
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_FirstActivation)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_FirstActivation)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 // The whole start-up in the process: style, fonts, both windows, the first showing and the
 // filled lists.
@@ -148,8 +152,13 @@ void BM_StartProgram(benchmark::State &state)
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_StartProgram)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_StartProgram)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 // ---------------------------------------------------------------------------------------
 // Picks that look up the database, alternating between two entries so each pick changes
@@ -163,7 +172,7 @@ void pickBenchmark(benchmark::State &state, QComboBox *(*box)(), const QString &
         return;
     }
     QComboBox *list = box();
-    const int indices[2] = {list->findText(first), list->findText(second)};
+    const int indices[2] = { list->findText(first), list->findText(second) };
     if (indices[0] < 0 || indices[1] < 0 || !pick(list, first) || !pick(list, second)) {
         state.SkipWithError("entry missing or its pick failed");
         return;
@@ -178,19 +187,22 @@ void pickBenchmark(benchmark::State &state, QComboBox *(*box)(), const QString &
 
 void BM_PickBuilding(benchmark::State &state)
 {
-    pickBenchmark(state, [] { return ui()->cbxStaetten; }, benchdb::buildingName(0), benchdb::buildingName(1));
+    pickBenchmark(
+        state, [] { return ui()->cbxStaetten; }, benchdb::buildingName(0), benchdb::buildingName(1));
 }
 BENCHMARK(BM_PickBuilding)->Arg(kSizes[0])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
 
 void BM_PickGood(benchmark::State &state)
 {
-    pickBenchmark(state, [] { return ui()->cbxWaren; }, benchdb::goodName(0), benchdb::goodName(2));
+    pickBenchmark(
+        state, [] { return ui()->cbxWaren; }, benchdb::goodName(0), benchdb::goodName(2));
 }
 BENCHMARK(BM_PickGood)->Arg(kSizes[0])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
 
 void BM_PickBuff(benchmark::State &state)
 {
-    pickBenchmark(state, [] { return ui()->cbxBuff; }, benchdb::buffName(0), benchdb::buffName(1));
+    pickBenchmark(
+        state, [] { return ui()->cbxBuff; }, benchdb::buffName(0), benchdb::buffName(1));
 }
 BENCHMARK(BM_PickBuff)->Arg(kSizes[0])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
 
@@ -236,7 +248,8 @@ void BM_CalcPage2(benchmark::State &state, bool painted)
     }
     ui()->PageControl1->setCurrentWidget(ui()->tbsMenge);
     ui()->edtZielmenge->setText(QStringLiteral("1000"));
-    if (!pick(ui()->cbxWaren, QStringLiteral("Bretter")) || !pick(ui()->edtGebaeude, QStringLiteral("Große Sägemühle"))) {
+    if (!pick(ui()->cbxWaren, QStringLiteral("Bretter"))
+        || !pick(ui()->edtGebaeude, QStringLiteral("Große Sägemühle"))) {
         state.SkipWithError("page 2 could not be set up");
         return;
     }
@@ -251,9 +264,8 @@ BENCHMARK_CAPTURE(BM_CalcPage2, painted, true)->Unit(benchmark::kMicrosecond);
 void BM_StartTime(benchmark::State &state)
 {
     const QLocale locale(QLocale::German, QLocale::Germany);
-    const calc::WeekdayName weekday = [&locale](const QDate &date) {
-        return locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-    };
+    const calc::WeekdayName weekday
+        = [&locale](const QDate &date) { return locale.dayName(date.dayOfWeek(), QLocale::LongFormat); };
     const QDateTime now(QDate(2024, 3, 30), QTime(21, 17));
     qint64 minutes = 0;
     for (auto _ : state) {

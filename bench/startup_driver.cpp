@@ -45,8 +45,7 @@ using Clock = std::chrono::steady_clock;
 // A program that shows no frame in this time counts as failed.
 std::chrono::seconds frameTimeout(20);
 
-struct Program
-{
+struct Program {
     std::string name;
     std::string command;
     std::vector<double> milliseconds;
@@ -54,8 +53,7 @@ struct Program
     int failures = 0;
 };
 
-class Display
-{
+class Display {
 public:
     Display()
     {
@@ -101,7 +99,7 @@ public:
             if (!event) {
                 if (xcb_connection_has_error(m_conn))
                     return std::nullopt;
-                pollfd fd{xcb_get_file_descriptor(m_conn), POLLIN, 0};
+                pollfd fd{ xcb_get_file_descriptor(m_conn), POLLIN, 0 };
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
                 poll(&fd, 1, int(std::max<long long>(1, left.count())));
                 continue;
@@ -116,8 +114,7 @@ public:
     }
 
 private:
-    struct WindowState
-    {
+    struct WindowState {
         xcb_damage_damage_t damage = 0;
         bool mapped = false;
     };
@@ -208,7 +205,7 @@ void waitUntilIdle(pid_t server)
 bool runOnce(Display &display, Program &program)
 {
     display.reset();
-    std::vector<char *> argv = {const_cast<char *>(program.command.c_str()), nullptr};
+    std::vector<char *> argv = { const_cast<char *>(program.command.c_str()), nullptr };
     // The programs' messages would only add terminal output to the measured time.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -251,8 +248,7 @@ bool runOnce(Display &display, Program &program)
     return true;
 }
 
-template <typename T>
-T quantile(std::vector<T> values, double q)
+template <typename T> T quantile(std::vector<T> values, double q)
 {
     std::sort(values.begin(), values.end());
     const double position = q * double(values.size() - 1);
@@ -285,7 +281,7 @@ int main(int argc, char *argv[])
     const pid_t server = pid_t(std::atoi(argv[2]));
     std::vector<Program> programs;
     for (int i = 3; i + 1 < argc; i += 2)
-        programs.push_back({argv[i], argv[i + 1], {}, {}, 0});
+        programs.push_back({ argv[i], argv[i + 1], {}, {}, 0 });
 
     Display display;
     // Two unmeasured starts each bring the programs and their libraries into the file cache.

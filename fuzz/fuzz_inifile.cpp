@@ -46,22 +46,22 @@ bool writableName(const QString &name)
 
 bool writableKey(const QString &key)
 {
-    return writableName(key) && !key.isEmpty() && !key.contains(QLatin1Char('='))
-        && !key.startsWith(QLatin1Char(';')) && !key.startsWith(QLatin1Char('#')) && !key.startsWith(QLatin1Char('['));
+    return writableName(key) && !key.isEmpty() && !key.contains(QLatin1Char('=')) && !key.startsWith(QLatin1Char(';'))
+        && !key.startsWith(QLatin1Char('#')) && !key.startsWith(QLatin1Char('['));
 }
 
 // The lookups a file offers: every "name=value" line under every "[section]" line, plus the
 // probe the input names, in their spelling and in upper case.
 QList<std::pair<QString, QString>> lookups(const QByteArray &normal, const QString &section, const QString &key)
 {
-    QList<std::pair<QString, QString>> pairs{{section, key}, {section.toUpper(), key.toUpper()}};
+    QList<std::pair<QString, QString>> pairs{ { section, key }, { section.toUpper(), key.toUpper() } };
     QString current;
     for (const QString &line : QString::fromUtf8(normal).split(QStringLiteral("\r\n"))) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')) && trimmed.size() >= 2) {
             current = trimmed.mid(1, trimmed.size() - 2).trimmed();
         } else if (const qsizetype equals = trimmed.indexOf(QLatin1Char('=')); equals > 0) {
-            pairs.append({current, trimmed.left(equals).trimmed()});
+            pairs.append({ current, trimmed.left(equals).trimmed() });
         }
         if (pairs.size() > 64)
             break;
@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (sameName(pairs.at(i).first, section) && sameName(pairs.at(i).second, key))
             continue;
         if (after.at(i) != before.at(i))
-            broken("setValue changed another key", (pairs.at(i).first + QLatin1Char('/') + pairs.at(i).second).toUtf8()
-                                                        + "\n" + changed.toBytes());
+            broken("setValue changed another key",
+                (pairs.at(i).first + QLatin1Char('/') + pairs.at(i).second).toUtf8() + "\n" + changed.toBytes());
     }
     return 0;
 }

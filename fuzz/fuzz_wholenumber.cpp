@@ -43,7 +43,7 @@ void check(const QString &text)
     const std::optional<qint32> theirs = reference(text);
     if (ours != theirs) {
         std::fprintf(stderr, "parseWholeNumber(\"%s\") = %s, std::from_chars: %s\n", text.toUtf8().constData(),
-                     ours ? std::to_string(*ours).c_str() : "none", theirs ? std::to_string(*theirs).c_str() : "none");
+            ours ? std::to_string(*ours).c_str() : "none", theirs ? std::to_string(*theirs).c_str() : "none");
         std::abort();
     }
     if (calc::wholeNumberOr(text, 17) != ours.value_or(17))

@@ -19,8 +19,7 @@ QString engineMessage(const SqliteApi &sql, sqlite3 *db)
 } // namespace
 
 // A prepared statement that is finalised on every path out of its scope.
-class TdmMain::Statement
-{
+class TdmMain::Statement {
 public:
     Statement(sqlite3 *db, const QString &sql) : m_sql(sqlite()), m_db(db)
     {

@@ -13,8 +13,7 @@ class SortedNames;
 // The connection to the game database and every statement the program runs against it.
 // The database is only read; it is never created. Engine failures are thrown as Failure
 // with the engine's own message and end the calling handler.
-class TdmMain : public QObject
-{
+class TdmMain : public QObject {
     Q_OBJECT
 
 public:

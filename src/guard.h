@@ -32,8 +32,7 @@ void showInformation(const QString &text, const QString &informativeText = QStri
 // check can end with `return inputError(...)`.
 bool inputError(QWidget *focusTarget, const QString &text);
 
-template <typename Handler>
-bool run(Handler &&handler) noexcept
+template <typename Handler> bool run(Handler &&handler) noexcept
 {
     try {
         handler();

@@ -44,8 +44,8 @@ namespace {
 const QString kBuildingByName = QStringLiteral("select * from produktionsgebaeude where name = ?;");
 const QString kBuffByName = QStringLiteral("select * from foerderungen where name = ?;");
 const QString kBuildingsByGood = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;");
-const QString kBuildingByGoodAndName =
-    QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;");
+const QString kBuildingByGoodAndName
+    = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;");
 
 // Input checks both pages share. An empty box or one that holds no number counts as 0.
 const QString kMinutesMessage = QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben");
@@ -66,14 +66,13 @@ bool secondsValid(const QLineEdit *edit)
 
 calc::ProductionRow productionRow(const NameValueList &list)
 {
-    return {list.value(u"prodgut_name0"), list.value(u"prodgut_anzahl0"), list.value(u"zutat1_name0"),
-            list.value(u"zutat1_anzahl0"), list.value(u"zutat2_name0"), list.value(u"zutat2_anzahl0")};
+    return { list.value(u"prodgut_name0"), list.value(u"prodgut_anzahl0"), list.value(u"zutat1_name0"),
+        list.value(u"zutat1_anzahl0"), list.value(u"zutat2_name0"), list.value(u"zutat2_anzahl0") };
 }
 
 // Suspends repainting of a list while it is refilled and resumes it on every path out,
 // also when the loader fails half-way; whatever was loaded until then is shown.
-class ListFill
-{
+class ListFill {
 public:
     explicit ListFill(QComboBox *box) : m_box(box)
     {
@@ -324,7 +323,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     ui->centralwidget->setFixedSize(826, 444);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->N1->setSeparator(true);
@@ -357,7 +356,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
 
     // The lists filled from the whole database hold plain names in a string model, which
     // takes even 100,000 names in one step (see setItems).
-    for (QComboBox *box : {ui->cbxStaetten, ui->cbxBuff, ui->cbxWaren})
+    for (QComboBox *box : { ui->cbxStaetten, ui->cbxBuff, ui->cbxWaren })
         box->setModel(new QStringListModel(box));
     for (QComboBox *box : { ui->cbxStaetten, ui->cbxStufe, ui->cbxBuff, ui->cbxWaren, ui->edtGebaeude, ui->cbxStufe2 })
         makePickBox(box);
@@ -430,8 +429,7 @@ void TfrmMain::keepResultReadable()
     const QColor text = app.color(QPalette::Active, QPalette::Text);
     const QColor base = app.color(QPalette::Disabled, QPalette::Base);
     const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
-                                             text.greenF() * 0.8f + base.greenF() * 0.2f,
-                                             text.blueF() * 0.8f + base.blueF() * 0.2f);
+        text.greenF() * 0.8f + base.greenF() * 0.2f, text.blueF() * 0.8f + base.blueF() * 0.2f);
     for (int r = 0; r < QPalette::NColorRoles; ++r) {
         const auto role = static_cast<QPalette::ColorRole>(r);
         if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
@@ -440,7 +438,7 @@ void TfrmMain::keepResultReadable()
         result.setBrush(QPalette::Active, role, disabled);
         result.setBrush(QPalette::Inactive, role, disabled);
     }
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         result.setColor(group, QPalette::Text, readable);
     ui->mmoErg->setPalette(result);
 }
@@ -450,9 +448,8 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::wireEvents()
 {
     auto on = [this](auto *sender, auto signal, void (TfrmMain::*handler)(QObject *)) {
-        QObject::connect(sender, signal, this, [this, sender, handler] {
-            guard::run([&] { (this->*handler)(sender); });
-        });
+        QObject::connect(
+            sender, signal, this, [this, sender, handler] { guard::run([&] { (this->*handler)(sender); }); });
     };
     on(ui->cbxStaetten, &QComboBox::activated, &TfrmMain::cbxStaettenChange);
     on(ui->cbxBuff, &QComboBox::activated, &TfrmMain::cbxBuffChange);
@@ -483,9 +480,9 @@ void TfrmMain::wireEvents()
     // that closes leaves no hint behind.
     // Only the menus of the menu bar clear it: a submenu closes after the mouse already
     // moved on to the next entry.
-    for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuFarben, ui->mnuHilfe})
+    for (QMenu *menu : { ui->Datei1, ui->mnuSetup, ui->mnuFarben, ui->mnuHilfe })
         QObject::connect(menu, &QMenu::hovered, this, [this](QAction *entry) { showHint(entry->statusTip()); });
-    for (QMenu *menu : {ui->Datei1, ui->mnuSetup, ui->mnuHilfe})
+    for (QMenu *menu : { ui->Datei1, ui->mnuSetup, ui->mnuHilfe })
         QObject::connect(menu, &QMenu::aboutToHide, this, [this] { showHint(QString()); });
 }
 
@@ -500,7 +497,7 @@ void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUs
         for (const QString &folder : locations::databaseFolders(programFolder))
             searched.append(QDir::toNativeSeparators(folder));
         guard::showInformation(QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"),
-                               searched.join(QLatin1Char('\n')));
+            searched.join(QLatin1Char('\n')));
         m_terminate = true;
         return;
     }
@@ -695,8 +692,8 @@ bool TfrmMain::CheckValues(QObject *)
     if (ui->cbxBuff->currentIndex() < 0)
         return guard::inputError(ui->cbxBuff, QStringLiteral("Bitte eine Förderung/Buff auswählen"));
     if (buffChoice() < 0)
-        return guard::inputError(ui->rgrpBuffItem0,
-                                 QStringLiteral("Fehlende Auswahl \"wer bufft\", bitte einen Wert auswählen"));
+        return guard::inputError(
+            ui->rgrpBuffItem0, QStringLiteral("Fehlende Auswahl \"wer bufft\", bitte einen Wert auswählen"));
     return true;
 }
 
@@ -705,8 +702,8 @@ void TfrmMain::btnCalcClick(QObject *sender)
     const calc::ProductionRow row = productionRow(slProduktion);
     if (!CheckValues(sender))
         return;
-    const QStringList lines = calc::yieldLines({row, slFoerderung.value(u"multiplikator0"), ui->cbxStufe->currentText(),
-                                                ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek});
+    const QStringList lines = calc::yieldLines({ row, slFoerderung.value(u"multiplikator0"),
+        ui->cbxStufe->currentText(), ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek });
     setPlainLines(ui->mmoErg, lines);
 }
 
@@ -789,8 +786,8 @@ void TfrmMain::btnCalc2Click(QObject *sender)
     const calc::ProductionRow row = productionRow(slProduktion2);
     if (!CheckValuesPage2(sender))
         return;
-    const QStringList lines = calc::runtimeLines({row, ui->edtZielmenge->text(), ui->cbxStufe2->currentText(),
-                                                  ui->edtMinuten->text(), ui->edtSekunden->text()});
+    const QStringList lines = calc::runtimeLines({ row, ui->edtZielmenge->text(), ui->cbxStufe2->currentText(),
+        ui->edtMinuten->text(), ui->edtSekunden->text() });
     setPlainLines(ui->mmoErgebnis, lines);
     QTextCursor cursor = ui->mmoErgebnis->textCursor();
     cursor.movePosition(QTextCursor::Start);
@@ -874,7 +871,7 @@ void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
 {
     if (ui->cbxBuff->currentText().isEmpty() || buffChoice() < 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Velmar RozeDide"), QStringLiteral("Fehlende Eingabe"),
-                        QMessageBox::Close, this);
+            QMessageBox::Close, this);
         box.setObjectName(QStringLiteral("missingInput"));
         box.setInformativeText(QStringLiteral("Es müssen ein Buff und wer bufft ausgewählt sein."));
         box.setEscapeButton(QMessageBox::Close);
@@ -909,7 +906,7 @@ void TfrmMain::showInfoWarning()
     // in the corner where the hidden window waits. Without a parent the box centres itself
     // on the screen, as every message without a visible main window does.
     QMessageBox dlgInfo(QMessageBox::Warning, QStringLiteral("Warnung"), QStringLiteral("Warning"), QMessageBox::Ok,
-                        isVisible() ? this : nullptr);
+        isVisible() ? this : nullptr);
     dlgInfo.setObjectName(QStringLiteral("dlgInfo"));
     dlgInfo.setInformativeText(QStringLiteral(
         "Du hast die Übernahme der Produktionszeiten eingeschaltet. Dies sind die Zeiten ohne Wege, für ein genaues "
@@ -935,7 +932,7 @@ void TfrmMain::WriteUsedStyle(QObject *)
     settings::IniFile file = settings::IniFile::read(ConfigFileName);
     file.setValue(QStringLiteral("Schema"), QStringLiteral("Style"), CurrentStyleName);
     file.setValue(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"),
-                  ui->mnuProdzeituebernahme->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        ui->mnuProdzeituebernahme->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     // The user's config folder is made at the first close; should that fail, so does the write.
     locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
@@ -956,8 +953,8 @@ void TfrmMain::mnuUeberClick(QObject *)
     // The full paths tell the user which game database the results come from, which matters
     // once a database of their own lies in their data folder beside the installed sample.
     QMessageBox about(QMessageBox::NoIcon, QStringLiteral("Über Velmar Viridizoreriruzedi"),
-                      QStringLiteral("Velmar Viridizoreriruzedi\nVersion %1").arg(QCoreApplication::applicationVersion()),
-                      QMessageBox::Ok, this);
+        QStringLiteral("Velmar Viridizoreriruzedi\nVersion %1").arg(QCoreApplication::applicationVersion()),
+        QMessageBox::Ok, this);
     about.setObjectName(QStringLiteral("aboutWindow"));
     about.setTextFormat(Qt::PlainText);
     about.setIconPixmap(windowIcon().pixmap(64, 64));
@@ -981,8 +978,8 @@ void TfrmMain::LoadRegisteredStyles()
     for (qsizetype i = 0; i < names.size(); ++i) {
         auto *entry = new QAction(names.at(i), ui->mnuFarben);
         entry->setObjectName(QStringLiteral("mnuStil%1").arg(i + 1));
-        QObject::connect(entry, &QAction::triggered, this,
-                         [this, entry] { guard::run([&] { mnuStyleClick(entry); }); });
+        QObject::connect(
+            entry, &QAction::triggered, this, [this, entry] { guard::run([&] { mnuStyleClick(entry); }); });
         ui->mnuFarben->addAction(entry);
     }
 }
@@ -1011,10 +1008,10 @@ void TfrmMain::SetGlyphs(QObject *sender)
 
 void TfrmMain::ChangeGlyphs(QObject *, int typ)
 {
-    static const QStringList light = {QStringLiteral("calculator"), QStringLiteral("emergency-exit_white"),
-                                      QStringLiteral("delete_white"), QStringLiteral("time_arrow_white")};
-    static const QStringList dark = {QStringLiteral("calculator_black"), QStringLiteral("emergency-exit_black"),
-                                     QStringLiteral("delete_black"), QStringLiteral("time_arrow_black")};
+    static const QStringList light = { QStringLiteral("calculator"), QStringLiteral("emergency-exit_white"),
+        QStringLiteral("delete_white"), QStringLiteral("time_arrow_white") };
+    static const QStringList dark = { QStringLiteral("calculator_black"), QStringLiteral("emergency-exit_black"),
+        QStringLiteral("delete_black"), QStringLiteral("time_arrow_black") };
     if (typ != 0 && typ != 1)
         return;
     m_glyphSet = typ;

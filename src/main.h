@@ -28,8 +28,7 @@ struct LevelList;
 // The main window: page "Menge pro Buff" (yield of one buff), page "Laufzeit für Menge"
 // (runtime for a target quantity) and page "Produktionskette" (everything a target
 // needs). Handlers carry the names of the events they answer.
-class TfrmMain : public QMainWindow
-{
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 
 // Ordered "name=value" lines, as the database queries deliver them. A lookup finds the
 // first line whose name (the text before the first "=") matches, ignoring letter case.
-class NameValueList
-{
+class NameValueList {
 public:
     void clear() { m_lines.clear(); }
     void add(const QString &line) { m_lines.append(line); }

@@ -19,8 +19,7 @@ namespace {
 // A second collator without normalisation serves names in which every character lies below
 // U+0300: they hold no combining marks and are therefore already in the form ("FCD") for
 // which ICU gives the same keys without normalising, only faster.
-class SharedCollator
-{
+class SharedCollator {
 public:
     ~SharedCollator() { close(); }
 

@@ -18,8 +18,7 @@
 // order they were added in, or the order of their stored values as SQLite's ORDER BY on the
 // column gives it (NULL first, then text by its bytes, then blobs), so that a list is the
 // same as when the database had sorted the rows first.
-class SortedNames
-{
+class SortedNames {
 public:
     enum class Ties { AsAdded, ByStoredValue };
 
@@ -55,8 +54,7 @@ public:
     static void warmUp();
 
 private:
-    struct Entry
-    {
+    struct Entry {
         std::uint64_t head; // the key's first bytes, for a quick first comparison
         std::size_t offset; // stored value first (Ties::ByStoredValue), then the collation key
         std::uint32_t storedSize;

@@ -21,13 +21,13 @@ TfrmTimeCalc::TfrmTimeCalc(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     fitCaptions(this);
     describeByHints(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     ui->btnCalcTime->setIcon(styles::icon(QStringLiteral("time_arrow_white")));
     ui->btnCloseDialog->setIcon(styles::icon(QStringLiteral("delete_white")));
     QObject::connect(ui->btnCalcTime, &QPushButton::clicked, this,
-                     [this] { guard::run([this] { btnCalcTimeClick(ui->btnCalcTime); }); });
+        [this] { guard::run([this] { btnCalcTimeClick(ui->btnCalcTime); }); });
     QObject::connect(ui->btnCloseDialog, &QPushButton::clicked, this,
-                     [this] { guard::run([this] { btnCloseDialogClick(ui->btnCloseDialog); }); });
+        [this] { guard::run([this] { btnCloseDialogClick(ui->btnCloseDialog); }); });
 }
 
 TfrmTimeCalc::~TfrmTimeCalc() = default;

@@ -10,8 +10,7 @@ class TfrmTimeCalc;
 }
 
 // The start-time dialog: when to start the buff so that it runs out at a chosen time of day.
-class TfrmTimeCalc : public QDialog
-{
+class TfrmTimeCalc : public QDialog {
     Q_OBJECT
 
 public:

@@ -12,8 +12,8 @@
 #include "velmarrozedide.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -66,8 +66,7 @@ inline bool makeDatabase(const QString &path, const QByteArray &sql)
 }
 
 // A message box (or other modal window) the test saw and answered.
-struct SeenBox
-{
+struct SeenBox {
     QString className;
     QString objectName;
     QString title;
@@ -75,8 +74,8 @@ struct SeenBox
     QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::TextFormat textFormat = Qt::AutoText;
-    QStringList buttons;       // button texts
-    QString defaultButton;     // text of the default button, if any
+    QStringList buttons; // button texts
+    QString defaultButton; // text of the default button, if any
     bool mainWindowShown = false; // whether the main window was on screen meanwhile
     QRect geometry; // where the box stood, and the screen it stood on
     QRect screen;
@@ -85,8 +84,7 @@ struct SeenBox
 // Runs action; every modal message box that comes up meanwhile is recorded and answered
 // by pressing the button named in answer (or its default/escape button when answer is
 // empty). Other modal windows are handed to onDialog, which must close them.
-class ModalWatcher
-{
+class ModalWatcher {
 public:
     explicit ModalWatcher(QString answer = QString()) : m_answer(std::move(answer))
     {
@@ -126,8 +124,8 @@ private:
                 s.screen = box->screen()->availableGeometry();
             seen.append(s);
             if (!toPress)
-                toPress = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
-                                               : box->escapeButton();
+                toPress
+                    = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton()) : box->escapeButton();
             if (!toPress && !box->buttons().isEmpty())
                 toPress = box->buttons().constFirst();
             m_handling = box;
@@ -148,8 +146,7 @@ private:
 };
 
 // The program started against a temporary folder of its own.
-class Program
-{
+class Program {
 public:
     // Without a game database in its folder the program looks in the user's and the
     // system's data folders, and from a folder it cannot write to it keeps its settings in

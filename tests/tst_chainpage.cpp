@@ -19,9 +19,9 @@
 using testsupport::answering;
 using testsupport::itemsOf;
 using testsupport::pick;
-using testsupport::typeInto;
 using testsupport::Program;
 using testsupport::SeenBox;
+using testsupport::typeInto;
 
 namespace {
 
@@ -219,8 +219,7 @@ private Q_SLOTS:
         QTest::keyClick(ui()->edtKetteMenge, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(ui()->edtKetteMenge->text(), pasted);
 
-        const QList<SeenBox> boxes
-            = answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
+        const QList<SeenBox> boxes = answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, QStringLiteral("Fehler"));
         QCOMPARE(boxes.at(0).text, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));

@@ -164,8 +164,7 @@ template <std::size_t N> QStringList strings(const char16_t *const (&texts)[N])
 
 } // namespace
 
-class TestListOrder : public QObject
-{
+class TestListOrder : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

@@ -11,9 +11,9 @@
 using testsupport::answering;
 using testsupport::itemsOf;
 using testsupport::pick;
-using testsupport::typeInto;
 using testsupport::Program;
 using testsupport::SeenBox;
+using testsupport::typeInto;
 
 namespace {
 
@@ -68,8 +68,7 @@ QString checkedWhoBuffs(const Program &program)
 
 } // namespace
 
-class TestPage1 : public QObject
-{
+class TestPage1 : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -107,24 +106,24 @@ void TestPage1::levels_data()
     QTest::newRow("ordinary building up to 5")
         << QByteArray("(2, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5)")
         << QStringLiteral("Sägewerk") << numbers(1, 5) << 0;
-    QTest::newRow("castle starts at 5")
-        << QByteArray("(2, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Gold', 2, NULL, NULL, 7)")
-        << QStringLiteral("Märchenschloss") << numbers(5, 7) << 0;
+    QTest::newRow("castle starts at 5") << QByteArray(
+        "(2, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Gold', 2, NULL, NULL, 7)")
+                                        << QStringLiteral("Märchenschloss") << numbers(5, 7) << 0;
     QTest::newRow("castle below its first level has no levels")
         << QByteArray("(2, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Gold', 2, NULL, NULL, 3)")
         << QStringLiteral("Märchenschloss") << QStringList() << -1;
     QTest::newRow("castle-like name starts at 1")
         << QByteArray("(2, 'Märchenschloss II', '45:00', 'Zauberstaub', 1, 'Gold', 2, NULL, NULL, 7)")
         << QStringLiteral("Märchenschloss II") << numbers(1, 7) << 0;
-    QTest::newRow("highest level NULL")
-        << QByteArray("(2, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, NULL)")
-        << QStringLiteral("Sägewerk") << QStringList{QStringLiteral("1")} << 0;
+    QTest::newRow("highest level NULL") << QByteArray(
+        "(2, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, NULL)")
+                                        << QStringLiteral("Sägewerk") << QStringList{ QStringLiteral("1") } << 0;
     QTest::newRow("highest level not a number")
         << QByteArray("(2, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 'abc')")
-        << QStringLiteral("Sägewerk") << QStringList{QStringLiteral("1")} << 0;
+        << QStringLiteral("Sägewerk") << QStringList{ QStringLiteral("1") } << 0;
     QTest::newRow("12 levels in numeric order")
-        << QByteArray("(2, 'Bäckerei', '12:30', 'Brot', 2, 'Mehl', 3, 'Wasser', 1, 12)")
-        << QStringLiteral("Bäckerei") << numbers(1, 12) << 0;
+        << QByteArray("(2, 'Bäckerei', '12:30', 'Brot', 2, 'Mehl', 3, 'Wasser', 1, 12)") << QStringLiteral("Bäckerei")
+        << numbers(1, 12) << 0;
 }
 
 void TestPage1::levels()
@@ -136,9 +135,10 @@ void TestPage1::levels()
 
     // Another building is picked first, so the list must be replaced, not added to.
     Program program;
-    QVERIFY(program.start(database(
-        "INSERT INTO produktionsgebaeude VALUES (1, 'Vorher', '1:00', 'Kram', 1, 'Zeug', 1, NULL, NULL, 9);\n"
-        "INSERT INTO produktionsgebaeude VALUES " + row + ";\n")));
+    QVERIFY(program.start(
+        database("INSERT INTO produktionsgebaeude VALUES (1, 'Vorher', '1:00', 'Kram', 1, 'Zeug', 1, NULL, NULL, 9);\n"
+                 "INSERT INTO produktionsgebaeude VALUES "
+            + row + ";\n")));
     QVERIFY(program.startupBoxes.isEmpty());
     auto *ui = program.ui();
     QVERIFY(ui->cbxStufe->isEditable());
@@ -165,7 +165,7 @@ void TestPage1::levelsSortedOnlyOnPage2()
     QVERIFY(pick(ui->cbxWaren, QStringLiteral("Brot")));
 
     // Page 2 keeps its level list in text order; page 1 in the order of the levels.
-    QCOMPARE(itemsOf(ui->cbxStufe2), (QStringList{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    QCOMPARE(itemsOf(ui->cbxStufe2), (QStringList{ "1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9" }));
     QCOMPARE(itemsOf(ui->cbxStufe), numbers(1, 12));
     QCOMPARE(ui->cbxStufe->currentText(), QStringLiteral("1"));
 }
@@ -180,15 +180,24 @@ void TestPage1::prodTimeTakeover_data()
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("seconds");
 
-    QTest::newRow("12:30") << QByteArray("'12:30'") << true << "12" << "30";
-    QTest::newRow("3:05 keeps the leading zero") << QByteArray("'3:05'") << true << "3" << "05";
-    QTest::newRow("4:5 as stored") << QByteArray("'4:5'") << true << "4" << "5";
-    QTest::newRow("no colon is seconds only") << QByteArray("'90'") << true << "" << "90";
-    QTest::newRow("empty") << QByteArray("''") << true << "" << "";
-    QTest::newRow("NULL") << QByteArray("NULL") << true << "" << "";
-    QTest::newRow("minutes without seconds") << QByteArray("'5:'") << true << "5" << "";
-    QTest::newRow("three-digit minutes not cut") << QByteArray("'120:00'") << true << "120" << "00";
-    QTest::newRow("switched off keeps the boxes") << QByteArray("'12:30'") << false << "7" << "8";
+    QTest::newRow("12:30") << QByteArray("'12:30'") << true << "12"
+                           << "30";
+    QTest::newRow("3:05 keeps the leading zero") << QByteArray("'3:05'") << true << "3"
+                                                 << "05";
+    QTest::newRow("4:5 as stored") << QByteArray("'4:5'") << true << "4"
+                                   << "5";
+    QTest::newRow("no colon is seconds only") << QByteArray("'90'") << true << ""
+                                              << "90";
+    QTest::newRow("empty") << QByteArray("''") << true << ""
+                           << "";
+    QTest::newRow("NULL") << QByteArray("NULL") << true << ""
+                          << "";
+    QTest::newRow("minutes without seconds") << QByteArray("'5:'") << true << "5"
+                                             << "";
+    QTest::newRow("three-digit minutes not cut") << QByteArray("'120:00'") << true << "120"
+                                                 << "00";
+    QTest::newRow("switched off keeps the boxes") << QByteArray("'12:30'") << false << "7"
+                                                  << "8";
 }
 
 void TestPage1::prodTimeTakeover()
@@ -200,7 +209,7 @@ void TestPage1::prodTimeTakeover()
 
     Program program;
     QVERIFY(program.start(database("INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', " + stored
-                                   + ", 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);\n")));
+        + ", 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);\n")));
     auto *ui = program.ui();
     ui->mnuProdzeituebernahme->setChecked(takeOver);
     setTime(program, QStringLiteral("7"), QStringLiteral("8"));
@@ -221,7 +230,7 @@ void TestPage1::prodTimeTakeover()
 
 void TestPage1::buffPick_data()
 {
-    QTest::addColumn<QByteArray>("values");  // multiplikator, dauer1, dauer2, dauer3
+    QTest::addColumn<QByteArray>("values"); // multiplikator, dauer1, dauer2, dauer3
     QTest::addColumn<QString>("buffText");
     QTest::addColumn<bool>("friendEnabled");
     QTest::addColumn<bool>("premiumEnabled");
@@ -229,13 +238,12 @@ void TestPage1::buffPick_data()
 
     QTest::newRow("all three durations") << QByteArray("2, 360, 720, 1500") << "2-fach Buff" << true << true
                                          << "6 Stunden ";
-    QTest::newRow("no friends") << QByteArray("3, 1500, 0, 0") << "3-fach Buff" << false << false
-                                << "1 Tag 1 Stunde ";
+    QTest::newRow("no friends") << QByteArray("3, 1500, 0, 0") << "3-fach Buff" << false << false << "1 Tag 1 Stunde ";
     QTest::newRow("premium friend only") << QByteArray("4, 0, 0, 60") << "4-fach Buff" << false << true << "";
     QTest::newRow("friend only") << QByteArray("5, 90, 45, 0") << "5-fach Buff" << true << false
                                  << "1 Stunde 30 Minuten ";
-    QTest::newRow("missing duration is not 0") << QByteArray("2, 60, NULL, NULL") << "2-fach Buff" << true << true
-                                               << "1 Stunde ";
+    QTest::newRow("missing duration is not 0")
+        << QByteArray("2, 60, NULL, NULL") << "2-fach Buff" << true << true << "1 Stunde ";
 }
 
 void TestPage1::buffPick()
@@ -249,7 +257,8 @@ void TestPage1::buffPick()
     // A buff that disables both friend items comes first, so every enabled state is a change.
     Program program;
     QVERIFY(program.start(database("INSERT INTO foerderungen VALUES (1, 'Vorher', NULL, 9, 10, 0, 0);\n"
-                                   "INSERT INTO foerderungen VALUES (2, 'Buff', NULL, " + values + ");\n")));
+                                   "INSERT INTO foerderungen VALUES (2, 'Buff', NULL, "
+        + values + ");\n")));
     auto *ui = program.ui();
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Vorher")));
     QVERIFY(!ui->rgrpBuffItem1->isEnabled());
@@ -278,16 +287,15 @@ void TestPage1::durationFollowsWhoBuffs()
 
     // Duration and yield follow the column of the one who buffs: 360, 720 or 1500 minutes
     // give 120, 240 or 500 cycles of 3 minutes at level 1 with the twofold buff.
-    struct Case
-    {
+    struct Case {
         QRadioButton *item;
         QString duration;
         QString firstLine;
     };
     const Case cases[] = {
-        {ui->rgrpBuffItem1, QStringLiteral("12 Stunden "), QStringLiteral("Es werden 480 Bretter produziert.")},
-        {ui->rgrpBuffItem2, QStringLiteral("1 Tag 1 Stunde "), QStringLiteral("Es werden 1000 Bretter produziert.")},
-        {ui->rgrpBuffItem0, QStringLiteral("6 Stunden "), QStringLiteral("Es werden 240 Bretter produziert.")},
+        { ui->rgrpBuffItem1, QStringLiteral("12 Stunden "), QStringLiteral("Es werden 480 Bretter produziert.") },
+        { ui->rgrpBuffItem2, QStringLiteral("1 Tag 1 Stunde "), QStringLiteral("Es werden 1000 Bretter produziert.") },
+        { ui->rgrpBuffItem0, QStringLiteral("6 Stunden "), QStringLiteral("Es werden 240 Bretter produziert.") },
     };
     for (const Case &c : cases) {
         clickItem(c.item);
@@ -320,8 +328,8 @@ void TestPage1::disabledFriendStaysChecked()
     QCOMPARE(ui->lblLaufzeittext->text(), QString());
 
     QVERIFY(clickCalc(program).isEmpty());
-    QCOMPARE(resultLines(program), (QStringList{"Es werden 0 Bretter produziert.", " ", "Dafür werden benötigt:", "",
-                                                "0 Baumstamm"}));
+    QCOMPARE(resultLines(program),
+        (QStringList{ "Es werden 0 Bretter produziert.", " ", "Dafür werden benötigt:", "", "0 Baumstamm" }));
 }
 
 void TestPage1::whoBuffsBeforeAnyBuff_data()
@@ -354,8 +362,8 @@ void TestPage1::whoBuffsBeforeAnyBuff()
     const QString target = ui->lblTargetTime->text();
     QVERIFY2(target.startsWith(QStringLiteral("Der Buff läuft aus am ")), qPrintable(target));
     QVERIFY2(target.contains(before.toString(QStringLiteral("dd.MM.yyyy")))
-                 || target.contains(after.toString(QStringLiteral("dd.MM.yyyy"))),
-             qPrintable(target));
+            || target.contains(after.toString(QStringLiteral("dd.MM.yyyy"))),
+        qPrintable(target));
     QVERIFY(ui->btnCalcTargetDateTime->isVisible());
     QVERIFY(button->isChecked());
 }
@@ -365,30 +373,48 @@ void TestPage1::whoBuffsBeforeAnyBuff()
 
 void TestPage1::inputErrors_data()
 {
-    QTest::addColumn<QString>("building");  // "" picks none
+    QTest::addColumn<QString>("building"); // "" picks none
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("seconds");
-    QTest::addColumn<QString>("buff");      // "" picks none
+    QTest::addColumn<QString>("buff"); // "" picks none
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
     const QString saw = QStringLiteral("Sägewerk");
-    const QString castle = QStringLiteral("Märchenschloss");  // highest level 3: no level to pick
+    const QString castle = QStringLiteral("Märchenschloss"); // highest level 3: no level to pick
     const QString buff = QStringLiteral("Zweifach");
 
-    QTest::newRow("no building") << "" << "3" << "0" << buff << kNoBuilding << "cbxStaetten";
-    QTest::newRow("minutes empty") << saw << "" << "0" << buff << kBadMinutes << "edtprodmin";
-    QTest::newRow("minutes 0 with seconds") << saw << "0" << "30" << buff << kBadMinutes << "edtprodmin";
-    QTest::newRow("minutes 60") << saw << "60" << "0" << buff << kBadMinutes << "edtprodmin";
-    QTest::newRow("no level") << castle << "3" << "0" << buff << kNoLevel << "cbxStufe";
-    QTest::newRow("seconds 60") << saw << "3" << "60" << buff << kBadSeconds << "edtProdsek";
-    QTest::newRow("no buff") << saw << "3" << "0" << "" << kNoBuff << "cbxBuff";
+    QTest::newRow("no building") << ""
+                                 << "3"
+                                 << "0" << buff << kNoBuilding << "cbxStaetten";
+    QTest::newRow("minutes empty") << saw << ""
+                                   << "0" << buff << kBadMinutes << "edtprodmin";
+    QTest::newRow("minutes 0 with seconds") << saw << "0"
+                                            << "30" << buff << kBadMinutes << "edtprodmin";
+    QTest::newRow("minutes 60") << saw << "60"
+                                << "0" << buff << kBadMinutes << "edtprodmin";
+    QTest::newRow("no level") << castle << "3"
+                              << "0" << buff << kNoLevel << "cbxStufe";
+    QTest::newRow("seconds 60") << saw << "3"
+                                << "60" << buff << kBadSeconds << "edtProdsek";
+    QTest::newRow("no buff") << saw << "3"
+                             << "0"
+                             << "" << kNoBuff << "cbxBuff";
 
     // Several faults at once: the first in the order of the checks is told.
-    QTest::newRow("building before minutes") << "" << "0" << "60" << "" << kNoBuilding << "cbxStaetten";
-    QTest::newRow("minutes before level") << castle << "0" << "60" << "" << kBadMinutes << "edtprodmin";
-    QTest::newRow("level before seconds") << castle << "3" << "60" << "" << kNoLevel << "cbxStufe";
-    QTest::newRow("seconds before buff") << saw << "3" << "60" << "" << kBadSeconds << "edtProdsek";
+    QTest::newRow("building before minutes") << ""
+                                             << "0"
+                                             << "60"
+                                             << "" << kNoBuilding << "cbxStaetten";
+    QTest::newRow("minutes before level") << castle << "0"
+                                          << "60"
+                                          << "" << kBadMinutes << "edtprodmin";
+    QTest::newRow("level before seconds") << castle << "3"
+                                          << "60"
+                                          << "" << kNoLevel << "cbxStufe";
+    QTest::newRow("seconds before buff") << saw << "3"
+                                         << "60"
+                                         << "" << kBadSeconds << "edtProdsek";
 }
 
 void TestPage1::inputErrors()
@@ -421,7 +447,7 @@ void TestPage1::inputErrors()
     QCOMPARE(box.title, QStringLiteral("Fehler"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, message);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(box.defaultButton, QStringLiteral("OK"));
 
     QTRY_VERIFY(QApplication::focusWidget());
@@ -441,9 +467,9 @@ void TestPage1::inputErrors()
 
 void TestPage1::calculation_data()
 {
-    QTest::addColumn<QByteArray>("goods");  // prodgut_name .. zutat2_anzahl, max_stufen
+    QTest::addColumn<QByteArray>("goods"); // prodgut_name .. zutat2_anzahl, max_stufen
     QTest::addColumn<QString>("level");
-    QTest::addColumn<QByteArray>("buff");   // multiplikator, dauer1, dauer2, dauer3
+    QTest::addColumn<QByteArray>("buff"); // multiplikator, dauer1, dauer2, dauer3
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QStringList>("lines");
@@ -451,30 +477,33 @@ void TestPage1::calculation_data()
     // 360 minutes of 3-minute cycles are 120 cycles; level 3 and the twofold buff make
     // 1 * 3 * 2 * 120 goods, while the ingredients need 2 * 3 * 120 without the buff.
     QTest::newRow("worked example") << QByteArray("'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5") << "3"
-                                    << QByteArray("2, 360, 0, 0") << "3" << "0"
-                                    << QStringList{"Es werden 720 Bretter produziert.", " ", "Dafür werden benötigt:",
-                                                   "", "720 Baumstamm"};
+                                    << QByteArray("2, 360, 0, 0") << "3"
+                                    << "0"
+                                    << QStringList{ "Es werden 720 Bretter produziert.", " ",
+                                           "Dafür werden benötigt:", "", "720 Baumstamm" };
     // 7200 s / 750 s = 9 whole cycles.
     QTest::newRow("two ingredients, time with seconds")
-        << QByteArray("'Brot', 2, 'Mehl', 3, 'Wasser', 1, 12") << "4" << QByteArray("3, 120, 0, 0") << "12" << "30"
-        << QStringList{"Es werden 216 Brot produziert.", " ", "Dafür werden benötigt:", "", "108 Mehl", "und",
-                       "36 Wasser"};
+        << QByteArray("'Brot', 2, 'Mehl', 3, 'Wasser', 1, 12") << "4" << QByteArray("3, 120, 0, 0") << "12"
+        << "30"
+        << QStringList{ "Es werden 216 Brot produziert.", " ", "Dafür werden benötigt:", "", "108 Mehl", "und",
+               "36 Wasser" };
     QTest::newRow("second ingredient count 0 is left out")
-        << QByteArray("'Bretter', 3, 'Baumstamm', 1, 'Leim', 0, 4") << "1" << QByteArray("2, 60, 0, 0") << "5" << "0"
-        << QStringList{"Es werden 72 Bretter produziert.", " ", "Dafür werden benötigt:", "", "12 Baumstamm"};
+        << QByteArray("'Bretter', 3, 'Baumstamm', 1, 'Leim', 0, 4") << "1" << QByteArray("2, 60, 0, 0") << "5"
+        << "0" << QStringList{ "Es werden 72 Bretter produziert.", " ", "Dafür werden benötigt:", "", "12 Baumstamm" };
     QTest::newRow("buff shorter than one cycle")
-        << QByteArray("'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5") << "1" << QByteArray("4, 1, 0, 0") << "2" << "0"
-        << QStringList{"Es werden 0 Bretter produziert.", " ", "Dafür werden benötigt:", "", "0 Baumstamm"};
+        << QByteArray("'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5") << "1" << QByteArray("4, 1, 0, 0") << "2"
+        << "0" << QStringList{ "Es werden 0 Bretter produziert.", " ", "Dafür werden benötigt:", "", "0 Baumstamm" };
     QTest::newRow("first ingredient count 0")
-        << QByteArray("'Öl', 1, 'Saat', 0, 'Wasser', 2, 2") << "2" << QByteArray("2, 60, 0, 0") << "2" << "0"
-        << QStringList{"Es werden 120 Öl produziert.", " ", "Fehler in Datenbank, fehlender Grundstoff"};
+        << QByteArray("'Öl', 1, 'Saat', 0, 'Wasser', 2, 2") << "2" << QByteArray("2, 60, 0, 0") << "2"
+        << "0" << QStringList{ "Es werden 120 Öl produziert.", " ", "Fehler in Datenbank, fehlender Grundstoff" };
     QTest::newRow("first ingredient count empty")
-        << QByteArray("'Öl', 1, '', NULL, 'Wasser', 2, 2") << "1" << QByteArray("2, 60, 0, 0") << "2" << "0"
-        << QStringList{"Es werden 60 Öl produziert.", " ", "Fehler in Datenbank, fehlender Grundstoff"};
+        << QByteArray("'Öl', 1, '', NULL, 'Wasser', 2, 2") << "1" << QByteArray("2, 60, 0, 0") << "2"
+        << "0" << QStringList{ "Es werden 60 Öl produziert.", " ", "Fehler in Datenbank, fehlender Grundstoff" };
     // 1e8 * 50 * 5 * 6 cycles lies far above 2^31.
     QTest::newRow("result above 32 bits")
         << QByteArray("'Gold', 100000000, 'Erz', 1, NULL, NULL, 60") << "50" << QByteArray("5, 60, 0, 0") << "10"
-        << "0" << QStringList{"Es werden 150000000000 Gold produziert.", " ", "Dafür werden benötigt:", "", "300 Erz"};
+        << "0"
+        << QStringList{ "Es werden 150000000000 Gold produziert.", " ", "Dafür werden benötigt:", "", "300 Erz" };
 }
 
 void TestPage1::calculation()
@@ -487,8 +516,10 @@ void TestPage1::calculation()
     QFETCH(QStringList, lines);
 
     Program program;
-    QVERIFY(program.start(database("INSERT INTO produktionsgebaeude VALUES (1, 'Werk', '1:00', " + goods + ");\n"
-                                   "INSERT INTO foerderungen VALUES (1, 'Buff', NULL, " + buff + ");\n")));
+    QVERIFY(program.start(database("INSERT INTO produktionsgebaeude VALUES (1, 'Werk', '1:00', " + goods
+        + ");\n"
+          "INSERT INTO foerderungen VALUES (1, 'Buff', NULL, "
+        + buff + ");\n")));
     auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Werk")));
     QVERIFY(pick(ui->cbxStufe, level));
@@ -500,15 +531,15 @@ void TestPage1::calculation()
     QCOMPARE(resultLines(program), lines);
     QVERIFY(ui->mmoErg->isReadOnly());
     for (const QChar ch : ui->mmoErg->toPlainText())
-        QVERIFY2(ch == QLatin1Char('\n')
-                     || (ch.category() != QChar::Other_Control && ch.category() != QChar::Other_Format),
-                 qPrintable(QStringLiteral("control character U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'))));
+        QVERIFY2(
+            ch == QLatin1Char('\n') || (ch.category() != QChar::Other_Control && ch.category() != QChar::Other_Format),
+            qPrintable(QStringLiteral("control character U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'))));
 }
 
 void TestPage1::failureKeepsResult_data()
 {
     QTest::addColumn<int>("fault");
-    QTest::addColumn<QString>("text");  // "" : any text ending with "."
+    QTest::addColumn<QString>("text"); // "" : any text ending with "."
 
     QTest::newRow("seconds emptied") << 0 << "";
     QTest::newRow("typed level not a number") << 1 << "";
@@ -550,7 +581,7 @@ void TestPage1::failureKeepsResult()
     const SeenBox &box = boxes.first();
     QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     if (text.isEmpty())
         QVERIFY2(box.text.size() > 1 && box.text.endsWith(QLatin1Char('.')), qPrintable(box.text));
     else
@@ -582,8 +613,8 @@ void TestPage1::buildingOfPage2DoesNotLeak()
     QVERIFY(clickCalc(program).isEmpty());
     QCOMPARE(ui->cbxStaetten->currentText(), QStringLiteral("Sägewerk"));
     QCOMPARE(itemsOf(ui->cbxStufe), numbers(1, 5));
-    QCOMPARE(resultLines(program), (QStringList{"Es werden 720 Bretter produziert.", " ", "Dafür werden benötigt:", "",
-                                                "720 Baumstamm"}));
+    QCOMPARE(resultLines(program),
+        (QStringList{ "Es werden 720 Bretter produziert.", " ", "Dafür werden benötigt:", "", "720 Baumstamm" }));
 }
 
 void TestPage1::programSelectionsRunNothing()

@@ -14,9 +14,9 @@
 using testsupport::answering;
 using testsupport::itemsOf;
 using testsupport::pick;
-using testsupport::typeInto;
 using testsupport::Program;
 using testsupport::SeenBox;
+using testsupport::typeInto;
 
 namespace {
 
@@ -40,13 +40,11 @@ QByteArray page2Database(const char *rows = kRows)
     return QByteArray(testsupport::kSchema) + rows;
 }
 
-const QStringList kTwelveLevels = {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("11"),
-                                   QStringLiteral("12"), QStringLiteral("2"),  QStringLiteral("3"),
-                                   QStringLiteral("4"),  QStringLiteral("5"),  QStringLiteral("6"),
-                                   QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9")};
-const QStringList kCastleLevels = {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
-                                   QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),
-                                   QStringLiteral("8"),  QStringLiteral("9")};
+const QStringList kTwelveLevels = { QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("11"),
+    QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+    QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9") };
+const QStringList kCastleLevels = { QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+    QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9") };
 
 const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
 // 100 Bretter from the Sägewerk at level 2 in 5-minute cycles.
@@ -78,8 +76,8 @@ void clickTab(int index)
 }
 
 // Fills page 2 as a user would; an empty good or level is left unpicked.
-bool fillPage2(const QString &target, const QString &good, const QString &level, const QString &minutes,
-               const QString &seconds)
+bool fillPage2(
+    const QString &target, const QString &good, const QString &level, const QString &minutes, const QString &seconds)
 {
     typeInto(ui()->edtZielmenge, target);
     if (!good.isEmpty() && !pick(ui()->cbxWaren, good))
@@ -132,8 +130,7 @@ bool isFailureMessage(const SeenBox &box)
 
 } // namespace
 
-class TestPage2 : public QObject
-{
+class TestPage2 : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -183,11 +180,12 @@ INSERT INTO produktionsgebaeude VALUES (9, 'Almhütte', '8:00', 'Honig', 1, 'Bl�
 
     // Neither order is alphabetical, so a sorted list would show.
     QTest::newRow("stored in insertion order 5, 2, 9")
-        << unkeyed << QStringList{QStringLiteral("Imkerei"), QStringLiteral("Bienenstock"), QStringLiteral("Almhütte")}
-        << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+        << unkeyed
+        << QStringList{ QStringLiteral("Imkerei"), QStringLiteral("Bienenstock"), QStringLiteral("Almhütte") }
+        << QStringList{ QStringLiteral("1"), QStringLiteral("2") };
     QTest::newRow("id as row key: 2, 5, 9")
-        << keyed << QStringList{QStringLiteral("Bienenstock"), QStringLiteral("Imkerei"), QStringLiteral("Almhütte")}
-        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        << keyed << QStringList{ QStringLiteral("Bienenstock"), QStringLiteral("Imkerei"), QStringLiteral("Almhütte") }
+        << QStringList{ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") };
 }
 
 void TestPage2::producersInDatabaseOrder()
@@ -225,7 +223,7 @@ void TestPage2::pickingGoodsAndBuildings()
     // One producer with twelve levels: shown, not to be changed, levels sorted as text.
     QVERIFY(pick(ui()->cbxWaren, QStringLiteral("Brot")));
     QVERIFY(!buildings->isEnabled());
-    QCOMPARE(itemsOf(buildings), QStringList{QStringLiteral("Bäckerei")});
+    QCOMPARE(itemsOf(buildings), QStringList{ QStringLiteral("Bäckerei") });
     QCOMPARE(buildings->currentText(), QStringLiteral("Bäckerei"));
     QCOMPARE(itemsOf(levels), kTwelveLevels);
     QCOMPARE(levels->currentText(), QStringLiteral("1"));
@@ -233,14 +231,14 @@ void TestPage2::pickingGoodsAndBuildings()
     // The castle first: its levels start at 5.
     QVERIFY(pick(ui()->cbxWaren, QStringLiteral("Zauberstaub")));
     QVERIFY(buildings->isEnabled());
-    QCOMPARE(itemsOf(buildings), (QStringList{QStringLiteral("Märchenschloss"), QStringLiteral("Hexenhaus")}));
+    QCOMPARE(itemsOf(buildings), (QStringList{ QStringLiteral("Märchenschloss"), QStringLiteral("Hexenhaus") }));
     QCOMPARE(buildings->currentText(), QStringLiteral("Märchenschloss"));
     QCOMPARE(itemsOf(levels), kCastleLevels);
     QCOMPARE(levels->currentText(), QStringLiteral("10"));
 
     // Another building of the same good brings its own levels; the good stays.
     QVERIFY(pick(buildings, QStringLiteral("Hexenhaus")));
-    QCOMPARE(itemsOf(levels), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(itemsOf(levels), (QStringList{ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
     QCOMPARE(levels->currentText(), QStringLiteral("1"));
     QCOMPARE(ui()->cbxWaren->currentText(), QStringLiteral("Zauberstaub"));
     QCOMPARE(buildings->count(), 2);
@@ -252,7 +250,7 @@ void TestPage2::pickingGoodsAndBuildings()
     // Back to a single producer: the list shrinks to it and is locked again.
     QVERIFY(pick(ui()->cbxWaren, QStringLiteral("Brot")));
     QVERIFY(!buildings->isEnabled());
-    QCOMPARE(itemsOf(buildings), QStringList{QStringLiteral("Bäckerei")});
+    QCOMPARE(itemsOf(buildings), QStringList{ QStringLiteral("Bäckerei") });
     QCOMPARE(itemsOf(levels), kTwelveLevels);
 }
 
@@ -322,9 +320,9 @@ void TestPage2::inputCheck_data()
     QTest::newRow("target 0") << QStringLiteral("0") << QStringLiteral("Bretter") << QStringLiteral("2")
                               << QStringLiteral("60") << QStringLiteral("60") << targetMessage
                               << QStringLiteral("edtZielmenge");
-    QTest::newRow("target beyond 32 bits") << QStringLiteral("99999999999") << QStringLiteral("Bretter")
-                                           << QStringLiteral("2") << QStringLiteral("5") << QStringLiteral("0")
-                                           << targetMessage << QStringLiteral("edtZielmenge");
+    QTest::newRow("target beyond 32 bits")
+        << QStringLiteral("99999999999") << QStringLiteral("Bretter") << QStringLiteral("2") << QStringLiteral("5")
+        << QStringLiteral("0") << targetMessage << QStringLiteral("edtZielmenge");
     QTest::newRow("no good") << QStringLiteral("10") << none << none << none << QStringLiteral("60") << goodMessage
                              << QStringLiteral("cbxWaren");
     QTest::newRow("no level") << QStringLiteral("10") << QStringLiteral("Schutt") << none << none
@@ -367,7 +365,7 @@ void TestPage2::inputCheck()
     QCOMPARE(box.title, QStringLiteral("Fehler"));
     QCOMPARE(box.text, message);
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(box.defaultButton, QStringLiteral("OK"));
     QTRY_COMPARE(QApplication::focusWidget(), frmMain->findChild<QWidget *>(focus));
     QVERIFY(ui()->mmoErgebnis->toPlainText().isEmpty());
@@ -383,22 +381,17 @@ void TestPage2::resultLinesOfOneIngredient()
     QVERIFY(startOnPage2(program));
     // 100 Bretter at 2 per cycle: 50 cycles of 5 minutes.
     QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+        QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
 
     const QString space = QStringLiteral(" ");
     const QString need = QStringLiteral("An Ressourcen werden benötigt:");
-    const QStringList expected = {
-        kHundredBretter, space, need,
-        QStringLiteral("200 Baumstamm"), space, space,
-        QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."), space, need,
-        QStringLiteral("100 Baumstamm"), space, space,
-        QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."), space, need,
-        QStringLiteral("68 Baumstamm"), space, space,
-        QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."), space, need,
-        QStringLiteral("52 Baumstamm"), space, space,
-        QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."), space, need,
-        QStringLiteral("40 Baumstamm")};
+    const QStringList expected = { kHundredBretter, space, need, QStringLiteral("200 Baumstamm"), space, space,
+        QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."), space, need, QStringLiteral("100 Baumstamm"),
+        space, space, QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."), space, need,
+        QStringLiteral("68 Baumstamm"), space, space, QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."),
+        space, need, QStringLiteral("52 Baumstamm"), space, space,
+        QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."), space, need, QStringLiteral("40 Baumstamm") };
     QCOMPARE(expected.size(), 28);
     QCOMPARE(resultLines(), expected);
     QVERIFY(ui()->mmoErgebnis->isReadOnly());
@@ -408,24 +401,23 @@ void TestPage2::resultLinesOfTwoIngredients()
 {
     Program program;
     QVERIFY(startOnPage2(program));
-    QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Brot"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+    QVERIFY(fillPage2(
+        QStringLiteral("100"), QStringLiteral("Brot"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
 
     const QString space = QStringLiteral(" ");
     const QString need = QStringLiteral("An Ressourcen werden benötigt:");
     const QString also = QStringLiteral("und");
-    const QStringList expected = {
-        QStringLiteral("Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Brot zu produzieren."), space, need,
-        QStringLiteral("300 Mehl"), also, QStringLiteral("100 Wasser"), space, space,
-        QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."), space, need,
-        QStringLiteral("150 Mehl"), also, QStringLiteral("50 Wasser"), space, space,
-        QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."), space, need,
-        QStringLiteral("102 Mehl"), also, QStringLiteral("34 Wasser"), space, space,
-        QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."), space, need,
-        QStringLiteral("78 Mehl"), also, QStringLiteral("26 Wasser"), space, space,
-        QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."), space, need,
-        QStringLiteral("60 Mehl"), also, QStringLiteral("20 Wasser")};
+    const QStringList expected
+        = { QStringLiteral("Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Brot zu produzieren."), space, need,
+              QStringLiteral("300 Mehl"), also, QStringLiteral("100 Wasser"), space, space,
+              QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."), space, need,
+              QStringLiteral("150 Mehl"), also, QStringLiteral("50 Wasser"), space, space,
+              QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."), space, need,
+              QStringLiteral("102 Mehl"), also, QStringLiteral("34 Wasser"), space, space,
+              QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."), space, need, QStringLiteral("78 Mehl"),
+              also, QStringLiteral("26 Wasser"), space, space, QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."),
+              space, need, QStringLiteral("60 Mehl"), also, QStringLiteral("20 Wasser") };
     QCOMPARE(expected.size(), 38);
     QCOMPARE(resultLines(), expected);
 }
@@ -440,17 +432,17 @@ void TestPage2::cyclesRoundUp_data()
     // Sägewerk at level 2 makes 2 Bretter per cycle, Zimmerei at level 4 makes 8; both use
     // 4 Baumstamm per cycle, the Zimmerei's Leim (count 0) is no ingredient.
     QTest::newRow("exact multiple") << QStringLiteral("Sägewerk") << QStringLiteral("2") << QStringLiteral("100")
-                                    << QList<int>{50, 25, 17, 13, 10};
+                                    << QList<int>{ 50, 25, 17, 13, 10 };
     QTest::newRow("one piece more") << QStringLiteral("Sägewerk") << QStringLiteral("2") << QStringLiteral("101")
-                                    << QList<int>{51, 26, 17, 13, 11};
+                                    << QList<int>{ 51, 26, 17, 13, 11 };
     QTest::newRow("below one cycle") << QStringLiteral("Zimmerei") << QStringLiteral("4") << QStringLiteral("5")
-                                     << QList<int>{1, 1, 1, 1, 1};
+                                     << QList<int>{ 1, 1, 1, 1, 1 };
     QTest::newRow("exactly one cycle") << QStringLiteral("Zimmerei") << QStringLiteral("4") << QStringLiteral("8")
-                                       << QList<int>{1, 1, 1, 1, 1};
+                                       << QList<int>{ 1, 1, 1, 1, 1 };
     QTest::newRow("target 1") << QStringLiteral("Sägewerk") << QStringLiteral("1") << QStringLiteral("1")
-                              << QList<int>{1, 1, 1, 1, 1};
+                              << QList<int>{ 1, 1, 1, 1, 1 };
     QTest::newRow("one over a cycle") << QStringLiteral("Zimmerei") << QStringLiteral("4") << QStringLiteral("9")
-                                      << QList<int>{2, 1, 1, 1, 1};
+                                      << QList<int>{ 2, 1, 1, 1, 1 };
 }
 
 void TestPage2::cyclesRoundUp()
@@ -474,11 +466,12 @@ void TestPage2::cyclesRoundUp()
     QStringList durations;
     for (int i = 0; i < cycles.size(); ++i) {
         ingredients.append(QStringLiteral("%1 Baumstamm").arg(cycles.at(i) * perCycle));
-        const QString duration = QStringLiteral("%1 %2 ").arg(cycles.at(i)).arg(
-            cycles.at(i) == 1 ? QStringLiteral("Minute") : QStringLiteral("Minuten"));
-        durations.append(i == 0 ? QStringLiteral("Ohne Buff dauert es %1 um %2 Bretter zu produzieren.")
-                                      .arg(duration, target)
-                                : QStringLiteral("Mit %1-fach Buff dauert es %2.").arg(i + 1).arg(duration));
+        const QString duration = QStringLiteral("%1 %2 ")
+                                     .arg(cycles.at(i))
+                                     .arg(cycles.at(i) == 1 ? QStringLiteral("Minute") : QStringLiteral("Minuten"));
+        durations.append(i == 0
+                ? QStringLiteral("Ohne Buff dauert es %1 um %2 Bretter zu produzieren.").arg(duration, target)
+                : QStringLiteral("Mit %1-fach Buff dauert es %2.").arg(i + 1).arg(duration));
     }
     QCOMPARE(ingredientLines(lines), ingredients);
     QCOMPARE(durationLines(lines), durations);
@@ -491,8 +484,8 @@ void TestPage2::resultShowsFirstLine()
     QVERIFY(startOnPage2(program));
     QPlainTextEdit *box = ui()->mmoErgebnis;
     QScrollBar *bar = box->verticalScrollBar();
-    QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Brot"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+    QVERIFY(fillPage2(
+        QStringLiteral("100"), QStringLiteral("Brot"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
     QCOMPARE(box->textCursor().position(), 0);
     QCOMPARE(bar->value(), 0);
@@ -521,13 +514,13 @@ INSERT INTO produktionsgebaeude VALUES (1, 'Großlager', '59:59', 'Kisten', 1, '
     Program program;
     QVERIFY(startOnPage2(program, page2Database(rows)));
     QVERIFY(fillPage2(QStringLiteral("2147483647"), QStringLiteral("Kisten"), QStringLiteral("10000"),
-                      QStringLiteral("59"), QStringLiteral("59")));
+        QStringLiteral("59"), QStringLiteral("59")));
     QVERIFY(calculate().isEmpty());
 
     // 214749 cycles without buff; 107375, 71583, 53688 and 42950 with buffs.
-    const QStringList amounts = {QStringLiteral("4611699657096030000"), QStringLiteral("2305860565966250000"),
-                                 QStringLiteral("1537233219032010000"), QStringLiteral("1152941020401360000"),
-                                 QStringLiteral("922344226386500000")};
+    const QStringList amounts = { QStringLiteral("4611699657096030000"), QStringLiteral("2305860565966250000"),
+        QStringLiteral("1537233219032010000"), QStringLiteral("1152941020401360000"),
+        QStringLiteral("922344226386500000") };
     QStringList expected;
     for (const QString &amount : amounts)
         expected.append(amount + QStringLiteral(" Holz"));
@@ -535,8 +528,9 @@ INSERT INTO produktionsgebaeude VALUES (1, 'Großlager', '59:59', 'Kisten', 1, '
     QCOMPARE(ingredientLines(lines), expected);
     QCOMPARE(lines.size(), 38);
     // 214749 cycles of 3599 seconds.
-    QCOMPARE(lines.constFirst(), QStringLiteral("Ohne Buff dauert es 8945 Tage 9 Stunden 20 Minuten  "
-                                                "um 2147483647 Kisten zu produzieren."));
+    QCOMPARE(lines.constFirst(),
+        QStringLiteral("Ohne Buff dauert es 8945 Tage 9 Stunden 20 Minuten  "
+                       "um 2147483647 Kisten zu produzieren."));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -547,7 +541,7 @@ void TestPage2::emptySecondsFailCalculation()
     Program program;
     QVERIFY(startOnPage2(program));
     QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+        QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
     const QString before = ui()->mmoErgebnis->toPlainText();
 
@@ -559,7 +553,7 @@ void TestPage2::emptySecondsFailCalculation()
 
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(isFailureMessage(boxes.constFirst()), qPrintable(boxes.constFirst().text));
-    QCOMPARE(boxes.constFirst().buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(boxes.constFirst().buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(ui()->mmoErgebnis->toPlainText(), before);
 }
 
@@ -568,7 +562,7 @@ void TestPage2::goodsCountZeroFailsCalculation()
     Program program;
     QVERIFY(startOnPage2(program));
     QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+        QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
     const QString before = ui()->mmoErgebnis->toPlainText();
 
@@ -595,7 +589,7 @@ INSERT INTO produktionsgebaeude VALUES (2, 'Riesenwerk', '5:00', 'Kisten', 1, 'H
     Program program;
     QVERIFY(startOnPage2(program, page2Database(rows)));
     QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+        QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
     const QString before = ui()->mmoErgebnis->toPlainText();
 
@@ -621,7 +615,7 @@ void TestPage2::computesWithOwnBuilding()
     Program program;
     QVERIFY(startOnPage2(program));
     QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+        QStringLiteral("0")));
     QCOMPARE(ui()->edtGebaeude->currentText(), QStringLiteral("Sägewerk"));
 
     clickTab(0);
@@ -654,7 +648,7 @@ void TestPage2::keys_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("outcome");  // "calculates", "closes" or "nothing"
+    QTest::addColumn<QString>("outcome"); // "calculates", "closes" or "nothing"
 
     const int none = Qt::NoModifier;
     const QString zielmenge = QStringLiteral("edtZielmenge");
@@ -665,8 +659,8 @@ void TestPage2::keys_data()
     QTest::newRow("Return in Zielmenge") << 1 << zielmenge << int(Qt::Key_Return) << none << calculates;
     QTest::newRow("keypad Enter in Zielmenge")
         << 1 << zielmenge << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << calculates;
-    QTest::newRow("Return on level list") << 1 << QStringLiteral("cbxStufe2") << int(Qt::Key_Return) << none
-                                          << calculates;
+    QTest::newRow("Return on level list")
+        << 1 << QStringLiteral("cbxStufe2") << int(Qt::Key_Return) << none << calculates;
     QTest::newRow("Return on Berechnen") << 1 << QStringLiteral("btnCalc2") << int(Qt::Key_Return) << none
                                          << calculates;
     QTest::newRow("Return on Beenden") << 1 << QStringLiteral("btnClose2") << int(Qt::Key_Return) << none << closes;
@@ -679,15 +673,15 @@ void TestPage2::keys_data()
     QTest::newRow("Shift+Escape") << 1 << zielmenge << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << nothing;
     QTest::newRow("Ctrl+Escape") << 1 << zielmenge << int(Qt::Key_Escape) << int(Qt::ControlModifier) << nothing;
     QTest::newRow("Alt+Escape") << 1 << zielmenge << int(Qt::Key_Escape) << int(Qt::AltModifier) << nothing;
-    QTest::newRow("Return in result box") << 1 << QStringLiteral("mmoErgebnis") << int(Qt::Key_Return) << none
-                                          << nothing;
-    QTest::newRow("Escape in result box") << 1 << QStringLiteral("mmoErgebnis") << int(Qt::Key_Escape) << none
-                                          << nothing;
+    QTest::newRow("Return in result box")
+        << 1 << QStringLiteral("mmoErgebnis") << int(Qt::Key_Return) << none << nothing;
+    QTest::newRow("Escape in result box")
+        << 1 << QStringLiteral("mmoErgebnis") << int(Qt::Key_Escape) << none << nothing;
 
     QTest::newRow("Return on page 1") << 0 << QStringLiteral("edtprodmin") << int(Qt::Key_Return) << none << nothing;
     QTest::newRow("Escape on page 1") << 0 << QStringLiteral("edtprodmin") << int(Qt::Key_Escape) << none << nothing;
-    QTest::newRow("Return on page 1 button") << 0 << QStringLiteral("btnClose") << int(Qt::Key_Return) << none
-                                             << nothing;
+    QTest::newRow("Return on page 1 button")
+        << 0 << QStringLiteral("btnClose") << int(Qt::Key_Return) << none << nothing;
 }
 
 void TestPage2::keys()
@@ -702,7 +696,7 @@ void TestPage2::keys()
     QVERIFY(startOnPage2(program));
     // Page 2 is ready to calculate, so a key that calculates when it should not shows.
     QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-                      QStringLiteral("0")));
+        QStringLiteral("0")));
     if (page == 0)
         clickTab(0);
     QCOMPARE(ui()->PageControl1->currentIndex(), page);
@@ -712,8 +706,8 @@ void TestPage2::keys()
     target->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
-    const QList<SeenBox> boxes = answering(
-        [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
+    const QList<SeenBox> boxes
+        = answering([&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
 
     QVERIFY(boxes.isEmpty());
     if (outcome == QStringLiteral("calculates")) {

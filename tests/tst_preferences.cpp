@@ -46,8 +46,7 @@ QAction *styleEntry(const QString &name)
 
 } // namespace
 
-class TestPreferences : public QObject
-{
+class TestPreferences : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -71,14 +70,15 @@ private Q_SLOTS:
 void TestPreferences::optionOnWarnsDuringStartUp()
 {
     Program program;
-    QVERIFY(program.start(QByteArray(kSchema) + kRows, QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n")));
+    QVERIFY(program.start(
+        QByteArray(kSchema) + kRows, QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n")));
     QCOMPARE(program.startupBoxes.size(), 1);
     const SeenBox &box = program.startupBoxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Warnung"));
     QCOMPARE(box.text, QStringLiteral("Warning"));
     QCOMPARE(box.informativeText, kWarning);
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QVERIFY(!box.mainWindowShown);
     // Centred on the screen, not on the main window that is not there yet.
     QVERIFY(box.screen.isValid());
@@ -100,13 +100,13 @@ void TestPreferences::readingTheFile_data()
     QTest::addColumn<bool>("option");
 
     QTest::newRow("no Produktionszeit section") << QByteArray("[Schema]\nStyle=Light\n") << "Light" << false;
-    QTest::newRow("letter case of names") << QByteArray("[sCHEMA]\nSTYLE=Silver\n[PRODUKTIONSZEIT]\nübernehmen=1\n")
-                                          << "Silver" << true;
-    QTest::newRow("Windows-1252 file") << QByteArray("[Produktionszeit]\r\n\xDC" "bernehmen=1\r\n") << "Carbon"
-                                       << true;
+    QTest::newRow("letter case of names")
+        << QByteArray("[sCHEMA]\nSTYLE=Silver\n[PRODUKTIONSZEIT]\nübernehmen=1\n") << "Silver" << true;
+    QTest::newRow("Windows-1252 file") << QByteArray("[Produktionszeit]\r\n\xDC"
+                                                     "bernehmen=1\r\n")
+                                       << "Carbon" << true;
     QTest::newRow("hexadecimal value") << QByteArray("[Produktionszeit]\nÜbernehmen=0x10\n") << "Carbon" << true;
-    QTest::newRow("value that is no number") << QByteArray("[Produktionszeit]\nÜbernehmen=abc\n") << "Carbon"
-                                             << false;
+    QTest::newRow("value that is no number") << QByteArray("[Produktionszeit]\nÜbernehmen=abc\n") << "Carbon" << false;
     QTest::newRow("empty file") << QByteArray() << "Carbon" << false;
 }
 
@@ -130,8 +130,8 @@ void TestPreferences::closeKeepsTheRestOfTheFile()
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
     frmMain->close();
     QCOMPARE(readBytes(program.configPath()),
-             QByteArray("; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
-                        "[Extra]\r\n# Kommentar\r\nA=1\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
+        QByteArray("; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
+                   "[Extra]\r\n# Kommentar\r\nA=1\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
 }
 
 void TestPreferences::fileFromScratch()
@@ -142,7 +142,7 @@ void TestPreferences::fileFromScratch()
     QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
     frmMain->close();
     QCOMPARE(readBytes(program.configPath()),
-             QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
+        QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
 }
 
 void TestPreferences::optionClickedTwice()
@@ -214,13 +214,13 @@ void TestPreferences::failedWriteIsToldAndTheProgramCloses()
     QCOMPARE(boxes.constFirst().title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text,
-             QStringLiteral("In %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(program.configPath())));
+        QStringLiteral("In %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(program.configPath())));
     QVERIFY(!frmMain->isVisible());
     if (readOnlyFolder)
         QCOMPARE(readBytes(program.configPath()), old);
     // No half-written file is left behind.
-    const QStringList expected = readOnlyFolder ? QStringList{"fennrath.db3", "velmarrozedide.cfg"}
-                                                : QStringList{"fennrath.db3"};
+    const QStringList expected
+        = readOnlyFolder ? QStringList{ "fennrath.db3", "velmarrozedide.cfg" } : QStringList{ "fennrath.db3" };
     QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
@@ -235,10 +235,12 @@ void TestPreferences::styleMenu()
         names.append(entry->objectName());
         QVERIFY(!entry->isChecked());
     }
-    QCOMPARE(captions, (QStringList{"Windows", "Metropolis UI Dark", "Iceberg Classico", "Aqua Light Slate", "Silver",
-                                    "Carbon", "Metropolis UI Blue", "Light", "Emerald Light Slate"}));
-    QCOMPARE(names, (QStringList{"mnuStil1", "mnuStil2", "mnuStil3", "mnuStil4", "mnuStil5", "mnuStil6", "mnuStil7",
-                                 "mnuStil8", "mnuStil9"}));
+    QCOMPARE(captions,
+        (QStringList{ "Windows", "Metropolis UI Dark", "Iceberg Classico", "Aqua Light Slate", "Silver", "Carbon",
+            "Metropolis UI Blue", "Light", "Emerald Light Slate" }));
+    QCOMPARE(names,
+        (QStringList{ "mnuStil1", "mnuStil2", "mnuStil3", "mnuStil4", "mnuStil5", "mnuStil6", "mnuStil7", "mnuStil8",
+            "mnuStil9" }));
 }
 
 void TestPreferences::switchRestylesEveryWindowAtOnce()
@@ -272,9 +274,8 @@ void TestPreferences::iconSetsFollowTheStyleGroups()
             && picture(frmMain->timeCalc()->form()->btnCalcTime->icon()) == picture(styles::icon(timeArrow))
             && picture(frmMain->timeCalc()->form()->btnCloseDialog->icon()) == picture(styles::icon(remove));
     };
-    auto lightSet = [&] {
-        return shows("calculator", "emergency-exit_white", "clock", "time_arrow_white", "delete_white");
-    };
+    auto lightSet
+        = [&] { return shows("calculator", "emergency-exit_white", "clock", "time_arrow_white", "delete_white"); };
     auto darkSet = [&] {
         return shows("calculator_black", "emergency-exit_black", "clock_black", "time_arrow_black", "delete_black");
     };

@@ -1,8 +1,8 @@
 // Hostile game databases: whatever file lies beside the program, it keeps running, tells
 // what is wrong in its failure message or input error report, computes nothing wrong and
 // leaves the file exactly as it was.
-#include "testsupport.h"
 #include "fileio.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +22,8 @@ const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
 
 // The settings file switches the production-time take-over on, so that every pick also puts
 // stored time text into the time boxes; the warning about it comes at every start.
-const QByteArray kTakeOverOn = "[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n";
+const QByteArray kTakeOverOn = "[Produktionszeit]\r\n\xC3\x9C"
+                               "bernehmen=1\r\n";
 
 // Standard rows: every building makes 7 of its good from 3 "Erz" per level and cycle, has
 // 4 levels and a cycle of 1:00; every buff doubles for 60 minutes. With 1 minute, 0 seconds
@@ -58,7 +59,7 @@ QByteArray databaseBytes(const QByteArray &sql)
 
 QByteArray randomBytes(qsizetype size)
 {
-    QRandomGenerator generator(20240611);  // the same bytes on every run
+    QRandomGenerator generator(20240611); // the same bytes on every run
     QByteArray bytes(size, Qt::Uninitialized);
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
@@ -85,16 +86,15 @@ void pickAt(QComboBox *box, int index)
 }
 
 // What a run through the windows showed.
-struct Run
-{
-    QList<SeenBox> boxes;        // every message box after the settings warning
-    QStringList page1;           // results of page 1
-    QStringList page2;           // results of page 2, each with the good picked for it
+struct Run {
+    QList<SeenBox> boxes; // every message box after the settings warning
+    QStringList page1; // results of page 1
+    QStringList page2; // results of page 2, each with the good picked for it
     QStringList page2Goods;
-    QStringList startTimes;      // start-time sentences of the dialog
-    QStringList labels;          // buff labels and durations shown
-    int page1Tries = 0;          // "Berechnen" clicks on page 1
-    int page2Tries = 0;          // and on page 2
+    QStringList startTimes; // start-time sentences of the dialog
+    QStringList labels; // buff labels and durations shown
+    int page1Tries = 0; // "Berechnen" clicks on page 1
+    int page2Tries = 0; // and on page 2
     int clockPresses = 0;
 
     // Runs action; message boxes are answered and kept, the start-time dialog calculates
@@ -167,7 +167,7 @@ void exercise(Program &program, Run &run)
     for (int i = 0; i < ui->cbxBuff->count(); ++i) {
         run.act([&] { pickAt(ui->cbxBuff, i); });
         run.labels << ui->lblBuffwert->text();
-        for (QRadioButton *who : {ui->rgrpBuffItem0, ui->rgrpBuffItem1, ui->rgrpBuffItem2}) {
+        for (QRadioButton *who : { ui->rgrpBuffItem0, ui->rgrpBuffItem1, ui->rgrpBuffItem2 }) {
             if (!who->isEnabled())
                 continue;
             // On the round mark: the middle of the wide button lies beyond its caption.
@@ -197,9 +197,9 @@ void exercise(Program &program, Run &run)
 
 QString page2Result(const QString &good)
 {
-    QStringList lines{
-        QStringLiteral("Ohne Buff dauert es 2 Minuten  um 10 ") + good + QStringLiteral(" zu produzieren."),
-        QStringLiteral(" "), QStringLiteral("An Ressourcen werden benötigt:"), QStringLiteral("6 Erz")};
+    QStringList lines{ QStringLiteral("Ohne Buff dauert es 2 Minuten  um 10 ") + good
+            + QStringLiteral(" zu produzieren."),
+        QStringLiteral(" "), QStringLiteral("An Ressourcen werden benötigt:"), QStringLiteral("6 Erz") };
     for (int factor = 2; factor <= 5; ++factor) {
         lines << QStringLiteral(" ") << QStringLiteral(" ")
               << QStringLiteral("Mit %1-fach Buff dauert es 1 Minute .").arg(factor) << QStringLiteral(" ")
@@ -213,8 +213,7 @@ const QRegularExpression kNegative(QStringLiteral("(^|[^\\w])-\\d"));
 
 // Holds an exclusive transaction on the database from a connection of its own, as another
 // program that is writing would.
-class Locker
-{
+class Locker {
 public:
     bool lock(const QString &path)
     {
@@ -237,8 +236,7 @@ private:
 
 } // namespace
 
-class TestRobustness : public QObject
-{
+class TestRobustness : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -250,18 +248,18 @@ private Q_SLOTS:
 
 void TestRobustness::hostileDatabase_data()
 {
-    QTest::addColumn<QByteArray>("content");      // the file fennrath.db3
-    QTest::addColumn<bool>("locked");             // another connection holds it exclusively
-    QTest::addColumn<QString>("atStart");         // the failure at the first activation, if any
-    QTest::addColumn<QStringList>("later");       // the failures picking and calculating must show, no others
-    QTest::addColumn<bool>("inputErrors");        // input error reports may come
-    QTest::addColumn<QList<int>>("listSizes");    // buildings, buffs, goods; empty: not checked
-    QTest::addColumn<bool>("standard");           // every readable row is a standard row
+    QTest::addColumn<QByteArray>("content"); // the file fennrath.db3
+    QTest::addColumn<bool>("locked"); // another connection holds it exclusively
+    QTest::addColumn<QString>("atStart"); // the failure at the first activation, if any
+    QTest::addColumn<QStringList>("later"); // the failures picking and calculating must show, no others
+    QTest::addColumn<bool>("inputErrors"); // input error reports may come
+    QTest::addColumn<QList<int>>("listSizes"); // buildings, buffs, goods; empty: not checked
+    QTest::addColumn<bool>("standard"); // every readable row is a standard row
 
     const QByteArray schema(kSchema);
     const QByteArray valid = databaseBytes(schema + standardRows());
     const QByteArray none;
-    const QList<int> empty{0, 0, 0};
+    const QList<int> empty{ 0, 0, 0 };
     const QString noFailure;
 
     QTest::newRow("0-byte file") << none << false << QStringLiteral("no such table: foerderungen.") << QStringList()
@@ -273,110 +271,104 @@ void TestRobustness::hostileDatabase_data()
         << many.left(many.size() / 2) << false << QStringLiteral("database disk image is malformed.") << QStringList()
         << true << empty << true;
     QTest::newRow("text file") << QByteArray("Sägewerk;3:00;Bretter;1\r\nBäckerei;12:30;Brot;2\r\n") << false
-                               << QStringLiteral("file is not a database.") << QStringList() << true
-                               << empty << false;
+                               << QStringLiteral("file is not a database.") << QStringList() << true << empty << false;
     QTest::newRow("no table foerderungen")
         << databaseBytes(schema + standardRows() + "DROP TABLE foerderungen;") << false
         << QStringLiteral("no such table: foerderungen.") << QStringList() << true << empty << true;
     QTest::newRow("no table produktionsgebaeude")
         << databaseBytes(schema + standardRows() + "DROP TABLE produktionsgebaeude;") << false
-        << QStringLiteral("no such table: produktionsgebaeude.") << QStringList() << true
-        << QList<int>{0, 2, 0} << true;
-    QTest::newRow("without max_stufen")
-        << databaseBytes(schema + standardRows() + "ALTER TABLE produktionsgebaeude DROP COLUMN max_stufen;") << false
-        << noFailure << QStringList() << false << QList<int>{3, 2, 2} << true;
+        << QStringLiteral("no such table: produktionsgebaeude.") << QStringList() << true << QList<int>{ 0, 2, 0 }
+        << true;
+    QTest::newRow("without max_stufen") << databaseBytes(
+        schema + standardRows() + "ALTER TABLE produktionsgebaeude DROP COLUMN max_stufen;")
+                                        << false << noFailure << QStringList() << false << QList<int>{ 3, 2, 2 }
+                                        << true;
     QTest::newRow("without prodgut_name")
-        << databaseBytes(schema + standardRows() + "ALTER TABLE produktionsgebaeude DROP COLUMN prodgut_name;")
-        << false << QStringLiteral("no such column: prodgut_name.") << QStringList() << true
-        << QList<int>{3, 2, 0} << true;
+        << databaseBytes(schema + standardRows() + "ALTER TABLE produktionsgebaeude DROP COLUMN prodgut_name;") << false
+        << QStringLiteral("no such column: prodgut_name.") << QStringList() << true << QList<int>{ 3, 2, 0 } << true;
     QTest::newRow("without sondergebäude")
         << databaseBytes(schema + standardRows() + "ALTER TABLE foerderungen DROP COLUMN \"sondergebäude\";") << false
         << QStringLiteral("no such column: sondergebäude.") << QStringList() << true << empty << true;
     QTest::newRow("NULL in every column")
         << databaseBytes(schema + standardRows()
-                         + "INSERT INTO produktionsgebaeude VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
-                           " NULL, NULL);\n"
-                           "INSERT INTO foerderungen VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n")
-        << false << noFailure << QStringList{QStringLiteral("'' wurde in der Datenbank nicht gefunden.")}
-        << true << QList<int>{4, 3, 3} << true;
+               + "INSERT INTO produktionsgebaeude VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+                 " NULL, NULL);\n"
+                 "INSERT INTO foerderungen VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n")
+        << false << noFailure << QStringList{ QStringLiteral("'' wurde in der Datenbank nicht gefunden.") } << true
+        << QList<int>{ 4, 3, 3 } << true;
     QTest::newRow("text in number columns")
         << databaseBytes(schema
-                         + "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', 'drei:null', 'Bretter', 'sieben',"
-                           " 'Erz', '3 Stück', 'Leim', 'zwei', 'zehn');\n"
-                           "INSERT INTO produktionsgebaeude VALUES (2, 'Bäckerei', ':', 'Brot', ' 7', 'Mehl', '0x10',"
-                           " 'Wasser', '+2', '1e1');\n"
-                           "INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 'doppelt', 'lang', 'kurz', '0');\n"
-                           "INSERT INTO foerderungen VALUES (2, 'Dreifach', NULL, '3', '60 Minuten', '', 'null');\n")
-        << false << noFailure << QStringList{QStringLiteral("'doppelt' ist keine gültige ganze Zahl.")}
-        << false << QList<int>{2, 2, 2} << false;
+               + "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', 'drei:null', 'Bretter', 'sieben',"
+                 " 'Erz', '3 Stück', 'Leim', 'zwei', 'zehn');\n"
+                 "INSERT INTO produktionsgebaeude VALUES (2, 'Bäckerei', ':', 'Brot', ' 7', 'Mehl', '0x10',"
+                 " 'Wasser', '+2', '1e1');\n"
+                 "INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 'doppelt', 'lang', 'kurz', '0');\n"
+                 "INSERT INTO foerderungen VALUES (2, 'Dreifach', NULL, '3', '60 Minuten', '', 'null');\n")
+        << false << noFailure << QStringList{ QStringLiteral("'doppelt' ist keine gültige ganze Zahl.") } << false
+        << QList<int>{ 2, 2, 2 } << false;
     QTest::newRow("reals in whole-number columns")
         << databaseBytes(schema
-                         + "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', 3.5, 'Bretter', 2.5, 'Erz', 0.5,"
-                           " 'Leim', 1e300, 3.7);\n"
-                           "INSERT INTO produktionsgebaeude VALUES (2, 'Bäckerei', 1.25, 'Brot', 7.0, 'Mehl', 3.0,"
-                           " 'Wasser', 2.0000001, 4.0);\n"
-                           "INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2.5, 60.0, 90.5, 1e300);\n"
-                           "INSERT INTO foerderungen VALUES (2, 'Dreifach', NULL, 3.0, 0.25, 2.0, 0);\n")
-        << false << noFailure << QStringList{QStringLiteral("'2,5' ist keine gültige ganze Zahl.")} << false
-        << QList<int>{2, 2, 2} << false;
+               + "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', 3.5, 'Bretter', 2.5, 'Erz', 0.5,"
+                 " 'Leim', 1e300, 3.7);\n"
+                 "INSERT INTO produktionsgebaeude VALUES (2, 'Bäckerei', 1.25, 'Brot', 7.0, 'Mehl', 3.0,"
+                 " 'Wasser', 2.0000001, 4.0);\n"
+                 "INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2.5, 60.0, 90.5, 1e300);\n"
+                 "INSERT INTO foerderungen VALUES (2, 'Dreifach', NULL, 3.0, 0.25, 2.0, 0);\n")
+        << false << noFailure << QStringList{ QStringLiteral("'2,5' ist keine gültige ganze Zahl.") } << false
+        << QList<int>{ 2, 2, 2 } << false;
     QTest::newRow("largest and smallest 64-bit integers")
         << databaseBytes(schema
-                         + "INSERT INTO produktionsgebaeude VALUES (1, 'Größter', '9223372036854775807', 'Gold',"
-                           " 9223372036854775807, 'Erz', 9223372036854775807, 'Kohle', 9223372036854775807,"
-                           " 9223372036854775807);\n"
-                           "INSERT INTO produktionsgebaeude VALUES (2, 'Kleinster', '-9223372036854775808', 'Blei',"
-                           " -9223372036854775808, 'Erz', -9223372036854775808, 'Kohle', -9223372036854775808,"
-                           " -9223372036854775808);\n"
-                           "INSERT INTO produktionsgebaeude VALUES (3, 'Turm', '1:00', 'Stein', 1, 'Erz', 1, NULL,"
-                           " NULL, 2147483647);\n"
-                           "INSERT INTO produktionsgebaeude VALUES (4, 'Zyklop', '1:00', 'Eisen', 2147483647, 'Erz',"
-                           " 2147483647, 'Kohle', 2147483647, 3);\n"
-                           "INSERT INTO foerderungen VALUES (1, 'Ewig', NULL, 2147483647, 2147483647, 2147483647,"
-                           " 2147483647);\n"
-                           "INSERT INTO foerderungen VALUES (2, 'Riesig', NULL, 9223372036854775807,"
-                           " -9223372036854775808, 9223372036854775807, -9223372036854775808);\n")
+               + "INSERT INTO produktionsgebaeude VALUES (1, 'Größter', '9223372036854775807', 'Gold',"
+                 " 9223372036854775807, 'Erz', 9223372036854775807, 'Kohle', 9223372036854775807,"
+                 " 9223372036854775807);\n"
+                 "INSERT INTO produktionsgebaeude VALUES (2, 'Kleinster', '-9223372036854775808', 'Blei',"
+                 " -9223372036854775808, 'Erz', -9223372036854775808, 'Kohle', -9223372036854775808,"
+                 " -9223372036854775808);\n"
+                 "INSERT INTO produktionsgebaeude VALUES (3, 'Turm', '1:00', 'Stein', 1, 'Erz', 1, NULL,"
+                 " NULL, 2147483647);\n"
+                 "INSERT INTO produktionsgebaeude VALUES (4, 'Zyklop', '1:00', 'Eisen', 2147483647, 'Erz',"
+                 " 2147483647, 'Kohle', 2147483647, 3);\n"
+                 "INSERT INTO foerderungen VALUES (1, 'Ewig', NULL, 2147483647, 2147483647, 2147483647,"
+                 " 2147483647);\n"
+                 "INSERT INTO foerderungen VALUES (2, 'Riesig', NULL, 9223372036854775807,"
+                 " -9223372036854775808, 9223372036854775807, -9223372036854775808);\n")
         << false << noFailure
-        << QStringList{QStringLiteral("Die höchste Ausbaustufe 2147483647 in der Datenbank ist zu groß."),
-                       QStringLiteral("Das Ergebnis ist zu groß."),
-                       QStringLiteral("Ungültiger Wert in der Datenbank: prodgut_anzahl = -9223372036854775808 "
-                                      "(Produktionsgebäude 'Kleinster')"),
-                       QStringLiteral("Ungültiger Wert in der Datenbank: dauer1 = -9223372036854775808 "
-                                      "(Förderung 'Riesig')")}
-        << true << QList<int>{4, 2, 4} << false;
-    QTest::newRow("quotes, = and SQL in names")
-        << databaseBytes(schema + building(1, "'O''Briens Mühle'", "'Bretter'' --'")
-                         + building(2, "'x'' OR ''1''=''1'", "'Gut=1'")
-                         + building(3, "'''; DROP TABLE foerderungen; --'", "'\"; DELETE FROM produktionsgebaeude; --'")
-                         + building(4, "'name0=Fälschung'", "'max_stufen0=99'")
-                         + building(5, "'Schmiede \"Zum Amboss\"'", "'Gut=1'")
-                         + building(6, "'zwei' || char(10) || 'Zeilen'", "' Leerzeichen '")
-                         + building(7, "'C:\\Temp\\%_*'", "'?'")
-                         + buff(1, "'Buff''; DROP TABLE produktionsgebaeude; --'") + buff(2, "'2=2'")
-                         + buff(3, "'\"'"))
-        << false << noFailure << QStringList() << false << QList<int>{7, 3, 6} << true;
+        << QStringList{ QStringLiteral("Die höchste Ausbaustufe 2147483647 in der Datenbank ist zu groß."),
+               QStringLiteral("Das Ergebnis ist zu groß."),
+               QStringLiteral("Ungültiger Wert in der Datenbank: prodgut_anzahl = -9223372036854775808 "
+                              "(Produktionsgebäude 'Kleinster')"),
+               QStringLiteral("Ungültiger Wert in der Datenbank: dauer1 = -9223372036854775808 "
+                              "(Förderung 'Riesig')") }
+        << true << QList<int>{ 4, 2, 4 } << false;
+    QTest::newRow("quotes, = and SQL in names") << databaseBytes(schema
+        + building(1, "'O''Briens Mühle'", "'Bretter'' --'") + building(2, "'x'' OR ''1''=''1'", "'Gut=1'")
+        + building(3, "'''; DROP TABLE foerderungen; --'", "'\"; DELETE FROM produktionsgebaeude; --'")
+        + building(4, "'name0=Fälschung'", "'max_stufen0=99'") + building(5, "'Schmiede \"Zum Amboss\"'", "'Gut=1'")
+        + building(6, "'zwei' || char(10) || 'Zeilen'", "' Leerzeichen '") + building(7, "'C:\\Temp\\%_*'", "'?'")
+        + buff(1, "'Buff''; DROP TABLE produktionsgebaeude; --'") + buff(2, "'2=2'") + buff(3, "'\"'"))
+                                                << false << noFailure << QStringList() << false << QList<int>{ 7, 3, 6 }
+                                                << true;
     QTest::newRow("invalid UTF-8 in names")
         << databaseBytes(schema + building(1, "CAST(X'FFFE' AS TEXT)", "'Bretter'")
-                         + building(2, "'Mühle ' || CAST(X'C0AF' AS TEXT)", "CAST(X'FF' AS TEXT)")
-                         + building(3, "'Sägewerk'", "'Bretter'") + buff(1, "CAST(X'FEFF00' AS TEXT)")
-                         + buff(2, "'Zweifach'"))
+               + building(2, "'Mühle ' || CAST(X'C0AF' AS TEXT)", "CAST(X'FF' AS TEXT)")
+               + building(3, "'Sägewerk'", "'Bretter'") + buff(1, "CAST(X'FEFF00' AS TEXT)") + buff(2, "'Zweifach'"))
         << false << noFailure
-        << QStringList{QStringLiteral("'\uFFFD\uFFFD' wurde in der Datenbank nicht gefunden."),
-                       QStringLiteral("'Mühle \uFFFD\uFFFD' wurde in der Datenbank nicht gefunden."),
-                       QStringLiteral("'\uFFFD\uFFFD\u0000' wurde in der Datenbank nicht gefunden."),
-                       QStringLiteral("'\uFFFD' wurde in der Datenbank nicht gefunden.")}
-        << true << QList<int>{3, 2, 2} << true;
-    QTest::newRow("duplicate names")
-        << databaseBytes(schema + building(1, "'Doppelt'", "'Bretter'") + building(2, "'Doppelt'", "'Bretter'")
-                         + building(3, "'Doppelt'", "'Brot'") + building(4, "'Einzeln'", "'bretter'")
-                         + buff(1, "'Zweifach'") + buff(2, "'Zweifach'"))
-        << false << noFailure << QStringList() << false << QList<int>{4, 2, 3} << true;
+        << QStringList{ QStringLiteral("'\uFFFD\uFFFD' wurde in der Datenbank nicht gefunden."),
+               QStringLiteral("'Mühle \uFFFD\uFFFD' wurde in der Datenbank nicht gefunden."),
+               QStringLiteral("'\uFFFD\uFFFD\u0000' wurde in der Datenbank nicht gefunden."),
+               QStringLiteral("'\uFFFD' wurde in der Datenbank nicht gefunden.") }
+        << true << QList<int>{ 3, 2, 2 } << true;
+    QTest::newRow("duplicate names") << databaseBytes(schema + building(1, "'Doppelt'", "'Bretter'")
+        + building(2, "'Doppelt'", "'Bretter'") + building(3, "'Doppelt'", "'Brot'")
+        + building(4, "'Einzeln'", "'bretter'") + buff(1, "'Zweifach'") + buff(2, "'Zweifach'"))
+                                     << false << noFailure << QStringList() << false << QList<int>{ 4, 2, 3 } << true;
     // A file saved by a tool that switched it to write-ahead logging: reading it makes SQLite
     // put its -wal and -shm files beside it, which must go again.
-    QTest::newRow("write-ahead log mode") << databaseBytes(schema + standardRows() + "PRAGMA journal_mode=WAL;")
-                                          << false << noFailure << QStringList() << false << QList<int>{3, 2, 2}
-                                          << true;
-    QTest::newRow("tables without rows") << databaseBytes(schema) << false << noFailure << QStringList()
-                                         << true << empty << true;
+    QTest::newRow("write-ahead log mode")
+        << databaseBytes(schema + standardRows() + "PRAGMA journal_mode=WAL;") << false << noFailure << QStringList()
+        << false << QList<int>{ 3, 2, 2 } << true;
+    QTest::newRow("tables without rows") << databaseBytes(schema) << false << noFailure << QStringList() << true
+                                         << empty << true;
     QTest::newRow("locked by another connection")
         << valid << true << QStringLiteral("database is locked.") << QStringList() << true << empty << true;
 }
@@ -447,7 +439,7 @@ void TestRobustness::hostileDatabase()
     for (const SeenBox &box : startBoxes + picked.boxes) {
         if (box.title == kAppTitle) {
             QCOMPARE(box.icon, QMessageBox::Critical);
-            QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
             QVERIFY2(!box.text.trimmed().isEmpty(), "a failure message without text");
             failures << box.text;
         } else if (box.objectName == QLatin1String("missingInput")) {
@@ -501,7 +493,7 @@ void TestRobustness::hostileDatabase()
     QCOMPARE(readBytes(path), content);
     QCOMPARE(QFileInfo(path).lastModified(), stamp);
     const QStringList beside = QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(beside, (QStringList{QStringLiteral("fennrath.db3"), QStringLiteral("velmarrozedide.cfg")}));
+    QCOMPARE(beside, (QStringList{ QStringLiteral("fennrath.db3"), QStringLiteral("velmarrozedide.cfg") }));
 }
 
 QTEST_MAIN(TestRobustness)

@@ -50,8 +50,7 @@ QByteArray junk(qsizetype size)
 }
 
 // Puts the permissions of path back on every path out of a test.
-class PermissionsBack
-{
+class PermissionsBack {
 public:
     explicit PermissionsBack(QString path) : m_path(std::move(path)), m_permissions(QFile::permissions(m_path)) { }
     ~PermissionsBack() { QFile::setPermissions(m_path, m_permissions); }
@@ -102,8 +101,7 @@ private:
 
 } // namespace
 
-class TestRobustSettings : public QObject
-{
+class TestRobustSettings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -143,8 +141,8 @@ void TestRobustSettings::folderInPlaceOfTheFile()
     QVERIFY(!frmMain->isVisible());
     // The folder and what it holds stay as they were, and no temporary file is left.
     QVERIFY(QFileInfo(program.configPath()).isDir());
-    QCOMPARE(entries(program.configPath()), QStringList{QStringLiteral("inhalt.txt")});
-    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+    QCOMPARE(entries(program.configPath()), QStringList{ QStringLiteral("inhalt.txt") });
+    QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
 }
 
 void TestRobustSettings::unreadableFile()
@@ -152,8 +150,8 @@ void TestRobustSettings::unreadableFile()
     if (geteuid() == 0)
         QSKIP("root reads files without read permission");
     Program program;
-    const QByteArray content =
-        "[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n[Eigenes]\r\nA=1\r\n";
+    const QByteArray content = "[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\n\xC3\x9C"
+                               "bernehmen=1\r\n[Eigenes]\r\nA=1\r\n";
     {
         QFile file(program.configPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -175,7 +173,7 @@ void TestRobustSettings::unreadableFile()
     QVERIFY(!frmMain->isVisible());
     QVERIFY(QFile::setPermissions(program.configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readBytes(program.configPath()), content);
-    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+    QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
 }
 
 void TestRobustSettings::pipeInPlaceOfTheFile()
@@ -192,10 +190,10 @@ void TestRobustSettings::pipeInPlaceOfTheFile()
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
     QVERIFY(!frmMain->isVisible());
-    struct stat info {};
+    struct stat info { };
     QCOMPARE(stat(QFile::encodeName(program.configPath()).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
-    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+    QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
 }
 
 void TestRobustSettings::largeFile_data()
@@ -215,7 +213,9 @@ void TestRobustSettings::largeFile()
     QFETCH(bool, read);
     // Written by something else, with the program's own section at its very end.
     Program program;
-    const QByteArray content = junk(size) + "[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n";
+    const QByteArray content = junk(size)
+        + "[Produktionszeit]\r\n\xC3\x9C"
+          "bernehmen=1\r\n";
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
     QCOMPARE(program.startupBoxes.size(), read ? 1 : 0);
     QCOMPARE(program.ui()->mnuProdzeituebernahme->isChecked(), read);
@@ -237,7 +237,7 @@ void TestRobustSettings::largeFile()
         QCOMPARE(boxes.constFirst().text, cannotWrite(program));
         QVERIFY(readBytes(program.configPath()) == content);
     }
-    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+    QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
 }
 
 void TestRobustSettings::readOnlyFolderAtClose()
@@ -258,7 +258,7 @@ void TestRobustSettings::readOnlyFolderAtClose()
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
     QVERIFY(!frmMain->isVisible());
     QCOMPARE(readBytes(program.configPath()), content);
-    QCOMPARE(entries(program.dir.path()), (QStringList{"fennrath.db3", "velmarrozedide.cfg"}));
+    QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
 }
 
 void TestRobustSettings::fullDisk()
@@ -315,13 +315,17 @@ void TestRobustSettings::byteOrderMarksInFront()
     // is part of the first line.
     Program program;
     const QByteArray marks = "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF";
-    QVERIFY(program.start(QByteArray(kSchema) + kRows, marks + "[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n"));
+    QVERIFY(program.start(QByteArray(kSchema) + kRows,
+        marks
+            + "[Produktionszeit]\r\n\xC3\x9C"
+              "bernehmen=1\r\n"));
     QCOMPARE(program.startupBoxes.size(), 1);
     QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Warnung"));
     QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
     QCOMPARE(readBytes(program.configPath()),
-             QByteArray("[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n[Schema]\r\nStyle=Carbon\r\n"));
+        QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                   "bernehmen=1\r\n[Schema]\r\nStyle=Carbon\r\n"));
 }
 
 QTEST_MAIN(TestRobustSettings)

@@ -41,8 +41,7 @@ QString writeFailure(const IniFile &ini, const QString &path)
 
 } // namespace
 
-class TestSettings : public QObject
-{
+class TestSettings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -70,40 +69,50 @@ void TestSettings::lookup_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("expected");
 
-    const QByteArray basic = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n";
-    QTest::newRow("exact spelling") << basic << "Schema" << "Style" << true << "Carbon";
-    QTest::newRow("section in capitals") << basic << "SCHEMA" << "Style" << true << "Carbon";
-    QTest::newRow("key in small letters") << basic << "Schema" << "style" << true << "Carbon";
-    QTest::newRow("umlaut key in capitals") << basic << "produktionszeit" << QString::fromUtf8("ÜBERNEHMEN") << true
-                                            << "1";
+    const QByteArray basic = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
+                             "bernehmen=1\r\n";
+    QTest::newRow("exact spelling") << basic << "Schema"
+                                    << "Style" << true << "Carbon";
+    QTest::newRow("section in capitals") << basic << "SCHEMA"
+                                         << "Style" << true << "Carbon";
+    QTest::newRow("key in small letters") << basic << "Schema"
+                                          << "style" << true << "Carbon";
+    QTest::newRow("umlaut key in capitals")
+        << basic << "produktionszeit" << QString::fromUtf8("ÜBERNEHMEN") << true << "1";
     QTest::newRow("umlaut key in small letters")
         << basic << "Produktionszeit" << QString::fromUtf8("übernehmen") << true << "1";
-    QTest::newRow("missing key gives fallback") << basic << "Schema" << "Farbe" << false << missing;
-    QTest::newRow("missing section gives fallback") << basic << "Fenster" << "Style" << false << missing;
-    QTest::newRow("key of another section") << basic << "Produktionszeit" << "Style" << false << missing;
+    QTest::newRow("missing key gives fallback") << basic << "Schema"
+                                                << "Farbe" << false << missing;
+    QTest::newRow("missing section gives fallback") << basic << "Fenster"
+                                                    << "Style" << false << missing;
+    QTest::newRow("key of another section") << basic << "Produktionszeit"
+                                            << "Style" << false << missing;
 
     QTest::newRow("blanks around names and value")
-        << QByteArray("  [ Schema ]  \r\n  Style  =  Carbon  \r\n") << "Schema" << "Style" << true << "Carbon";
-    QTest::newRow("value is everything after the first =")
-        << QByteArray("[Rechner]\r\nFormel=a=b+c\r\n") << "Rechner" << "Formel" << true << "a=b+c";
-    QTest::newRow("empty value is present")
-        << QByteArray("[Schema]\r\nStyle=\r\n") << "Schema" << "Style" << true << "";
+        << QByteArray("  [ Schema ]  \r\n  Style  =  Carbon  \r\n") << "Schema"
+        << "Style" << true << "Carbon";
+    QTest::newRow("value is everything after the first =") << QByteArray("[Rechner]\r\nFormel=a=b+c\r\n") << "Rechner"
+                                                           << "Formel" << true << "a=b+c";
+    QTest::newRow("empty value is present") << QByteArray("[Schema]\r\nStyle=\r\n") << "Schema"
+                                            << "Style" << true << "";
     QTest::newRow("first of a repeated key wins")
-        << QByteArray("[Schema]\r\nStyle=Carbon\r\nstyle=Hell\r\n") << "Schema" << "Style" << true << "Carbon";
+        << QByteArray("[Schema]\r\nStyle=Carbon\r\nstyle=Hell\r\n") << "Schema"
+        << "Style" << true << "Carbon";
     QTest::newRow("first of a repeated section wins")
-        << QByteArray("[Schema]\r\nStyle=Carbon\r\n[schema]\r\nStyle=Hell\r\n") << "Schema" << "Style" << true
-        << "Carbon";
+        << QByteArray("[Schema]\r\nStyle=Carbon\r\n[schema]\r\nStyle=Hell\r\n") << "Schema"
+        << "Style" << true << "Carbon";
     QTest::newRow("repeated section adds no keys")
-        << QByteArray("[Schema]\r\nStyle=Carbon\r\n[Fenster]\r\n[SCHEMA]\r\nFarbe=rot\r\n") << "Schema" << "Farbe"
-        << false << missing;
+        << QByteArray("[Schema]\r\nStyle=Carbon\r\n[Fenster]\r\n[SCHEMA]\r\nFarbe=rot\r\n") << "Schema"
+        << "Farbe" << false << missing;
     QTest::newRow("key before any section is in no section")
-        << QByteArray("Style=Hell\r\n[Schema]\r\nBreite=3\r\n") << "Schema" << "Style" << false << missing;
-    QTest::newRow("semicolon comment is no key")
-        << QByteArray("[Schema]\r\n;Style=Hell\r\n") << "Schema" << "Style" << false << missing;
-    QTest::newRow("hash comment is no key")
-        << QByteArray("[Schema]\r\n  # Style=Hell\r\n") << "Schema" << "Style" << false << missing;
-    QTest::newRow("text after ] is no section header")
-        << QByteArray("[Schema] alt\r\nStyle=Hell\r\n") << "Schema" << "Style" << false << missing;
+        << QByteArray("Style=Hell\r\n[Schema]\r\nBreite=3\r\n") << "Schema"
+        << "Style" << false << missing;
+    QTest::newRow("semicolon comment is no key") << QByteArray("[Schema]\r\n;Style=Hell\r\n") << "Schema"
+                                                 << "Style" << false << missing;
+    QTest::newRow("hash comment is no key") << QByteArray("[Schema]\r\n  # Style=Hell\r\n") << "Schema"
+                                            << "Style" << false << missing;
+    QTest::newRow("text after ] is no section header") << QByteArray("[Schema] alt\r\nStyle=Hell\r\n") << "Schema"
+                                                       << "Style" << false << missing;
 }
 
 void TestSettings::lookup()
@@ -126,20 +135,29 @@ void TestSettings::encoding_data()
     QTest::addColumn<QString>("expected");
 
     const QString uebernehmen = QString::fromUtf8("Übernehmen");
-    QTest::newRow("utf-8") << QByteArray("[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n") << uebernehmen << "1";
-    QTest::newRow("utf-8 with byte order mark")
-        << QByteArray("\xEF\xBB\xBF[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n") << uebernehmen << "1";
-    QTest::newRow("windows-1252") << QByteArray("[Produktionszeit]\r\n\xDC" "bernehmen=1\r\n") << uebernehmen << "1";
-    QTest::newRow("windows-1252 euro and quotes")
-        << QByteArray("[Produktionszeit]\r\nPreis=\x84" "5 \x80\x93\r\n") << "Preis"
-        << QString::fromUtf8("„5 €“");
-    QTest::newRow("windows-1252 with byte order mark")
-        << QByteArray("\xEF\xBB\xBF[Produktionszeit]\r\n\xDC" "bernehmen=1\r\n") << uebernehmen << "1";
+    QTest::newRow("utf-8") << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                         "bernehmen=1\r\n")
+                           << uebernehmen << "1";
+    QTest::newRow("utf-8 with byte order mark") << QByteArray("\xEF\xBB\xBF[Produktionszeit]\r\n\xC3\x9C"
+                                                              "bernehmen=1\r\n")
+                                                << uebernehmen << "1";
+    QTest::newRow("windows-1252") << QByteArray("[Produktionszeit]\r\n\xDC"
+                                                "bernehmen=1\r\n")
+                                  << uebernehmen << "1";
+    QTest::newRow("windows-1252 euro and quotes") << QByteArray("[Produktionszeit]\r\nPreis=\x84"
+                                                                "5 \x80\x93\r\n")
+                                                  << "Preis" << QString::fromUtf8("„5 €“");
+    QTest::newRow("windows-1252 with byte order mark") << QByteArray("\xEF\xBB\xBF[Produktionszeit]\r\n\xDC"
+                                                                     "bernehmen=1\r\n")
+                                                       << uebernehmen << "1";
     QTest::newRow("utf-8 cut off at the end is windows-1252")
         << QByteArray("[Produktionszeit]\r\nName=M\xC3\xBChle \xC3") << "Name" << QString::fromUtf8("MÃ¼hle Ã");
-    QTest::newRow("unix line ends") << QByteArray("[Produktionszeit]\n\xC3\x9C" "bernehmen=1\n") << uebernehmen << "1";
-    QTest::newRow("no line end after the last line")
-        << QByteArray("[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1") << uebernehmen << "1";
+    QTest::newRow("unix line ends") << QByteArray("[Produktionszeit]\n\xC3\x9C"
+                                                  "bernehmen=1\n")
+                                    << uebernehmen << "1";
+    QTest::newRow("no line end after the last line") << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                                   "bernehmen=1")
+                                                     << uebernehmen << "1";
 }
 
 void TestSettings::encoding()
@@ -186,48 +204,66 @@ void TestSettings::setValue_data()
                             "; noch nichts\r\n"
                             "\r\n"
                             "[Produktionszeit]\r\n"
-                            "\xC3\x9C" "bernehmen=1\r\n";
+                            "\xC3\x9C"
+                            "bernehmen=1\r\n";
 
     QByteArray replaced = file;
     replaced.replace("  STYLE = Carbon  \r\n", "STYLE=Hell\r\n");
-    QTest::newRow("replace keeps the key's spelling") << file << "schema" << "Style" << "Hell" << replaced;
+    QTest::newRow("replace keeps the key's spelling") << file << "schema"
+                                                      << "Style"
+                                                      << "Hell" << replaced;
 
     QByteArray umlaut = file;
-    umlaut.replace("\xC3\x9C" "bernehmen=1\r\n", "\xC3\x9C" "bernehmen=0\r\n");
+    umlaut.replace("\xC3\x9C"
+                   "bernehmen=1\r\n",
+        "\xC3\x9C"
+        "bernehmen=0\r\n");
     QTest::newRow("replace umlaut key given in capitals")
         << file << "Produktionszeit" << QString::fromUtf8("ÜBERNEHMEN") << "0" << umlaut;
 
     QByteArray added = file;
     added.replace("Breite = 12\r\n", "Breite = 12\r\nHoehe=7\r\n");
-    QTest::newRow("new key after the section's last key") << file << "Schema" << "Hoehe" << "7" << added;
+    QTest::newRow("new key after the section's last key") << file << "Schema"
+                                                          << "Hoehe"
+                                                          << "7" << added;
 
     QByteArray intoEmpty = file;
     intoEmpty.replace("; noch nichts\r\n", "; noch nichts\r\nA=1\r\n");
-    QTest::newRow("new key in a section without keys") << file << "leer" << "A" << "1" << intoEmpty;
+    QTest::newRow("new key in a section without keys") << file << "leer"
+                                                       << "A"
+                                                       << "1" << intoEmpty;
 
-    QTest::newRow("new key in the last section")
-        << file << "Produktionszeit" << "Stufe" << "4" << (file + "Stufe=4\r\n");
-    QTest::newRow("missing section appended at the end")
-        << file << "Fenster" << "Links" << "100" << (file + "[Fenster]\r\nLinks=100\r\n");
-    QTest::newRow("key before any section is not reused")
-        << file << "Version" << "Version" << "4" << (file + "[Version]\r\nVersion=4\r\n");
+    QTest::newRow("new key in the last section") << file << "Produktionszeit"
+                                                 << "Stufe"
+                                                 << "4" << (file + "Stufe=4\r\n");
+    QTest::newRow("missing section appended at the end") << file << "Fenster"
+                                                         << "Links"
+                                                         << "100" << (file + "[Fenster]\r\nLinks=100\r\n");
+    QTest::newRow("key before any section is not reused") << file << "Version"
+                                                          << "Version"
+                                                          << "4" << (file + "[Version]\r\nVersion=4\r\n");
 
     const QByteArray trailingBlanks = "[Schema]\r\nStyle=Carbon\r\n\r\n\r\n";
     QTest::newRow("new key before trailing blank lines")
-        << trailingBlanks << "Schema" << "Breite" << "3"
-        << QByteArray("[Schema]\r\nStyle=Carbon\r\nBreite=3\r\n\r\n\r\n");
+        << trailingBlanks << "Schema"
+        << "Breite"
+        << "3" << QByteArray("[Schema]\r\nStyle=Carbon\r\nBreite=3\r\n\r\n\r\n");
 
     const QByteArray twice = "[Schema]\r\nStyle=Carbon\r\n[Fenster]\r\nLinks=1\r\n[schema]\r\nStyle=Alt\r\n";
     QTest::newRow("only the first of a repeated section changes")
-        << twice << "Schema" << "Style" << "Hell"
-        << QByteArray("[Schema]\r\nStyle=Hell\r\n[Fenster]\r\nLinks=1\r\n[schema]\r\nStyle=Alt\r\n");
+        << twice << "Schema"
+        << "Style"
+        << "Hell" << QByteArray("[Schema]\r\nStyle=Hell\r\n[Fenster]\r\nLinks=1\r\n[schema]\r\nStyle=Alt\r\n");
     QTest::newRow("new key goes into the first of a repeated section")
-        << twice << "SCHEMA" << "Breite" << "2"
+        << twice << "SCHEMA"
+        << "Breite"
+        << "2"
         << QByteArray("[Schema]\r\nStyle=Carbon\r\nBreite=2\r\n[Fenster]\r\nLinks=1\r\n[schema]\r\nStyle=Alt\r\n");
 
     QTest::newRow("unix file comes back with windows line ends")
-        << QByteArray("[Schema]\nStyle=Carbon\n; Ende\n") << "Schema" << "Style" << "Hell"
-        << QByteArray("[Schema]\r\nStyle=Hell\r\n; Ende\r\n");
+        << QByteArray("[Schema]\nStyle=Carbon\n; Ende\n") << "Schema"
+        << "Style"
+        << "Hell" << QByteArray("[Schema]\r\nStyle=Hell\r\n; Ende\r\n");
 }
 
 void TestSettings::setValue()
@@ -249,7 +285,9 @@ void TestSettings::fromScratch()
     IniFile ini;
     ini.setValue(QStringLiteral("Schema"), QStringLiteral("Style"), QStringLiteral("Carbon"));
     ini.setValue(QStringLiteral("Produktionszeit"), QString::fromUtf8("Übernehmen"), QStringLiteral("0"));
-    QCOMPARE(ini.toBytes(), QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C" "bernehmen=0\r\n"));
+    QCOMPARE(ini.toBytes(),
+        QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
+                   "bernehmen=0\r\n"));
 }
 
 void TestSettings::readOnOff_data()
@@ -343,7 +381,7 @@ void TestSettings::writeFails()
     QVERIFY(dir.isValid());
     const QByteArray old = "[Schema]\r\nStyle=Carbon\r\n";
     QString path;
-    QString untouched;  // a file whose bytes must still be `old` afterwards
+    QString untouched; // a file whose bytes must still be `old` afterwards
     if (kind == QLatin1String("parent is file")) {
         untouched = dir.filePath(QStringLiteral("einstellungen"));
         QVERIFY(writeBytes(untouched, old));
@@ -387,11 +425,12 @@ void TestSettings::writeReplacesFile()
     ini.write(path);
 
     QCOMPARE(readBytes(path),
-             QByteArray("; vom Benutzer\r\n[Schema]\r\nStyle=Hell\r\n[Produktionszeit]\r\n\xC3\x9C" "bernehmen=1\r\n"));
+        QByteArray("; vom Benutzer\r\n[Schema]\r\nStyle=Hell\r\n[Produktionszeit]\r\n\xC3\x9C"
+                   "bernehmen=1\r\n"));
     // The temporary file was renamed over the old one; nothing else is left in the folder.
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("velmar.ini")});
+    QCOMPARE(entries(dir.path()), QStringList{ QStringLiteral("velmar.ini") });
     QCOMPARE(IniFile::read(path).value(QStringLiteral("PRODUKTIONSZEIT"), QString::fromUtf8("übernehmen")),
-             QStringLiteral("1"));
+        QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

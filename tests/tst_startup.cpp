@@ -15,8 +15,7 @@
 
 using namespace testsupport;
 
-class TestStartup : public QObject
-{
+class TestStartup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -71,7 +70,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
     QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(box.text, QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QVERIFY(!frmMain);
     QVERIFY(!dmMain);
     // No database and no settings file appeared anywhere.
@@ -94,16 +93,17 @@ void TestStartup::executeSelect()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fennrath.db3"));
-    QVERIFY(makeDatabase(path, "CREATE TABLE t (id INTEGER, name TEXT, prod_zeit_min TEXT, wert REAL);"
-                               "INSERT INTO t VALUES (1, 'Sägewerk', '3:00', 2.5);"
-                               "INSERT INTO t VALUES (2, NULL, '12:30', 1234567.125);"));
+    QVERIFY(makeDatabase(path,
+        "CREATE TABLE t (id INTEGER, name TEXT, prod_zeit_min TEXT, wert REAL);"
+        "INSERT INTO t VALUES (1, 'Sägewerk', '3:00', 2.5);"
+        "INSERT INTO t VALUES (2, NULL, '12:30', 1234567.125);"));
     TdmMain dm;
     dm.dbName = path;
 
     NameValueList list;
     QCOMPARE(dm.ExecuteSelect(QStringLiteral("select id, name, prod_zeit_min from t order by id"), {}, list), 2);
-    QCOMPARE(list.lines(), (QStringList{"id0=1", "name0=Sägewerk", "prod_zeit_min0=3:00", "id1=2", "name1=",
-                                        "prod_zeit_min1=12:30"}));
+    QCOMPARE(list.lines(),
+        (QStringList{ "id0=1", "name0=Sägewerk", "prod_zeit_min0=3:00", "id1=2", "name1=", "prod_zeit_min1=12:30" }));
     // ExecuteSelect appends; the caller clears.
     dm.ExecuteSelect(QStringLiteral("select id from t where id > 5"), {}, list);
     QCOMPARE(list.lines().constLast(), QStringLiteral("empty"));
@@ -114,7 +114,7 @@ void TestStartup::executeSelect()
     // Reals in the German locale: decimal comma, no grouping.
     list.clear();
     dm.ExecuteSelect(QStringLiteral("select wert from t order by id"), {}, list);
-    QCOMPARE(list.lines(), (QStringList{"wert0=2,5", "wert1=1234567,125"}));
+    QCOMPARE(list.lines(), (QStringList{ "wert0=2,5", "wert1=1234567,125" }));
 }
 
 void TestStartup::executeSelectKeepsParametersAsText()
@@ -126,8 +126,8 @@ void TestStartup::executeSelectKeepsParametersAsText()
     dm.dbName = path;
     NameValueList list;
     const QString hostile = QStringLiteral("x' OR '1'='1\"; DROP TABLE foerderungen; --");
-    QCOMPARE(dm.ExecuteSelect(QStringLiteral("select * from foerderungen where name = ?;"), {hostile}, list), 0);
-    QCOMPARE(list.lines(), QStringList{QStringLiteral("empty")});
+    QCOMPARE(dm.ExecuteSelect(QStringLiteral("select * from foerderungen where name = ?;"), { hostile }, list), 0);
+    QCOMPARE(list.lines(), QStringList{ QStringLiteral("empty") });
     list.clear();
     QCOMPARE(dm.ExecuteSelect(QStringLiteral("select count(*) as n from foerderungen"), {}, list), 1);
     QCOMPARE(list.value(u"n0"), QStringLiteral("4"));
@@ -149,7 +149,7 @@ void TestStartup::engineFailuresEndTheHandler()
     QVERIFY(!QFile::exists(dm.dbName));
     QVERIFY(makeDatabase(dm.dbName, "CREATE TABLE t (a); INSERT INTO t VALUES (7);"));
     dm.ExecuteSelect(QStringLiteral("select a from t"), {}, list);
-    QCOMPARE(list.lines(), QStringList{QStringLiteral("a0=7")});
+    QCOMPARE(list.lines(), QStringList{ QStringLiteral("a0=7") });
 
     try {
         dm.ExecuteSelect(QStringLiteral("select * from nirgends"), {}, list);
@@ -167,13 +167,14 @@ void TestStartup::missingTableLeavesLaterListsEmpty()
         "CREATE TABLE produktionsgebaeude (id INTEGER PRIMARY KEY, name TEXT, prod_zeit_min TEXT, prodgut_name TEXT,"
         " prodgut_anzahl INTEGER, zutat1_name TEXT, zutat1_anzahl INTEGER, zutat2_name TEXT, zutat2_anzahl INTEGER,"
         " max_stufen INTEGER);"
-        "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);"));
+        "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, "
+        "5);"));
     QCOMPARE(program.startupBoxes.size(), 1);
     const SeenBox &box = program.startupBoxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, QStringLiteral("no such table: foerderungen."));
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(program.ui()->cbxBuff->count(), 0);
     QCOMPARE(program.ui()->cbxStaetten->count(), 0);
     QCOMPARE(program.ui()->cbxWaren->count(), 0);
@@ -187,11 +188,11 @@ void TestStartup::listsAreFilteredAndSorted()
     QVERIFY(program.startupBoxes.isEmpty());
     Ui::TfrmMain *ui = program.ui();
     // Buffs of a special building are not offered; letter case does not decide the order.
-    QCOMPARE(itemsOf(ui->cbxBuff), (QStringList{"ausdauer", "Dreifach", "Zweifach"}));
+    QCOMPARE(itemsOf(ui->cbxBuff), (QStringList{ "ausdauer", "Dreifach", "Zweifach" }));
     QCOMPARE(itemsOf(ui->cbxStaetten),
-             (QStringList{"alte Schmiede", "Bäckerei", "Märchenschloss", "Ölmühle", "Sägewerk", "Zimmerei"}));
-    QCOMPARE(itemsOf(ui->cbxWaren), (QStringList{"Bretter", "Brot", "Öl", "Werkzeug", "Zauberstaub"}));
-    for (QComboBox *box : {ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren})
+        (QStringList{ "alte Schmiede", "Bäckerei", "Märchenschloss", "Ölmühle", "Sägewerk", "Zimmerei" }));
+    QCOMPARE(itemsOf(ui->cbxWaren), (QStringList{ "Bretter", "Brot", "Öl", "Werkzeug", "Zauberstaub" }));
+    for (QComboBox *box : { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren })
         QCOMPARE(box->currentIndex(), -1);
 }
 
@@ -204,9 +205,9 @@ void TestStartup::listsFillOnlyAtFirstShowing()
     // Another program adds a building; closing one of our message windows must not refill.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(program.databasePath()).constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "INSERT INTO produktionsgebaeude (id, name) VALUES (99, 'Neubau')", nullptr, nullptr,
-                          nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(db, "INSERT INTO produktionsgebaeude (id, name) VALUES (99, 'Neubau')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     const QList<SeenBox> boxes = answering([&] { QTest::mouseClick(ui->btnCalc, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
@@ -225,7 +226,7 @@ void TestStartup::onlyUserPicksRunHandlers()
     QCOMPARE(ui->cbxStufe->count(), 0);
     QCOMPARE(frmMain->slProduktion.count(), 0);
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
-    QCOMPARE(itemsOf(ui->cbxStufe), (QStringList{"1", "2", "3", "4", "5"}));
+    QCOMPARE(itemsOf(ui->cbxStufe), (QStringList{ "1", "2", "3", "4", "5" }));
     QCOMPARE(ui->cbxStufe->currentText(), QStringLiteral("1"));
 
     ui->cbxBuff->setCurrentIndex(ui->cbxBuff->findText(QStringLiteral("Zweifach")));
@@ -275,10 +276,11 @@ void TestStartup::windowLayout()
     // Texts fit their labels, by the labels' own measure.
     for (QLabel *label : frmMain->findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && !label->wordWrap())
-            QVERIFY2(label->sizeHint().width() <= label->width() && label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                     qPrintable(label->objectName() + QLatin1Char(' ') + QString::number(label->width()) + QLatin1Char(' ')
-                                + QString::number(label->fontMetrics().horizontalAdvance(label->text()))
-                                + label->font().toString()));
+            QVERIFY2(label->sizeHint().width() <= label->width()
+                    && label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                qPrintable(label->objectName() + QLatin1Char(' ') + QString::number(label->width()) + QLatin1Char(' ')
+                    + QString::number(label->fontMetrics().horizontalAdvance(label->text()))
+                    + label->font().toString()));
     }
     // The digit boxes refuse letters as they are typed.
     ui->edtprodmin->clear();
@@ -306,14 +308,15 @@ void TestStartup::tabOrder()
         return seen;
     };
     const QList<QWidget *> page1 = chain(9);
-    QCOMPARE(page1, (QList<QWidget *>{ui->cbxStaetten, ui->cbxBuff, ui->cbxStufe, ui->rgrpBuffItem0, ui->edtprodmin,
-                                       ui->edtProdsek, ui->btnClose, ui->btnCalc, ui->PageControl1->tabBar()}));
+    QCOMPARE(page1,
+        (QList<QWidget *>{ ui->cbxStaetten, ui->cbxBuff, ui->cbxStufe, ui->rgrpBuffItem0, ui->edtprodmin,
+            ui->edtProdsek, ui->btnClose, ui->btnCalc, ui->PageControl1->tabBar() }));
     ui->PageControl1->setCurrentIndex(1);
     ui->PageControl1->tabBar()->setFocus();
     const QList<QWidget *> page2 = chain(9);
-    QCOMPARE(page2, (QList<QWidget *>{ui->edtZielmenge, ui->cbxWaren, ui->edtMinuten, ui->edtSekunden,
-                                       ui->cbxStufe2, ui->mmoErgebnis, ui->btnCalc2, ui->btnClose2,
-                                       ui->PageControl1->tabBar()}));
+    QCOMPARE(page2,
+        (QList<QWidget *>{ ui->edtZielmenge, ui->cbxWaren, ui->edtMinuten, ui->edtSekunden, ui->cbxStufe2,
+            ui->mmoErgebnis, ui->btnCalc2, ui->btnClose2, ui->PageControl1->tabBar() }));
 }
 
 void TestStartup::statusBarShowsLongHints()
@@ -325,21 +328,20 @@ void TestStartup::statusBarShowsLongHints()
     QVERIFY(panel);
     QCOMPARE(ui->cbxBuff->toolTip(), QStringLiteral("Buff auswählen"));
 
-    struct Case
-    {
+    struct Case {
         QWidget *widget;
         QString hint;
     };
     ui->btnCalcTargetDateTime->show();
     const QList<Case> cases = {
-        {ui->cbxBuff, QStringLiteral("Wähle den Buff aus, den Du einsetzen möchtest")},
-        {ui->Label1, QString()},
-        {ui->btnCalc, QStringLiteral("Startet die Berechnung")},
-        {ui->mmoErg, QString()},
-        {ui->lblTargetTime, QStringLiteral("Wenn Du den Buff jetzt startest, endet er zu siem Zeitpunkt")},
-        {ui->rgrpBuffItem1, QStringLiteral("Markiere wer den Buff setzt")},
-        {ui->edtprodmin, QStringLiteral("Gib den Minutenanteil der Gesamtproduktionszeit (inkl. Wege) ein.")},
-        {ui->GroupBox1, QString()},
+        { ui->cbxBuff, QStringLiteral("Wähle den Buff aus, den Du einsetzen möchtest") },
+        { ui->Label1, QString() },
+        { ui->btnCalc, QStringLiteral("Startet die Berechnung") },
+        { ui->mmoErg, QString() },
+        { ui->lblTargetTime, QStringLiteral("Wenn Du den Buff jetzt startest, endet er zu siem Zeitpunkt") },
+        { ui->rgrpBuffItem1, QStringLiteral("Markiere wer den Buff setzt") },
+        { ui->edtprodmin, QStringLiteral("Gib den Minutenanteil der Gesamtproduktionszeit (inkl. Wege) ein.") },
+        { ui->GroupBox1, QString() },
     };
     for (const Case &c : cases) {
         QTest::mouseMove(c.widget, c.widget->rect().center());

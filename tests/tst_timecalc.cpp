@@ -68,7 +68,7 @@ QString endText(const QDateTime &end)
 QStringList possibleEndTexts(const QDateTime &before, const QDateTime &after, qint64 minutes)
 {
     const qint64 seconds = minutes > 0 ? minutes * 60 : 0;
-    return {endText(before.addSecs(seconds)), endText(after.addSecs(seconds))};
+    return { endText(before.addSecs(seconds)), endText(after.addSecs(seconds)) };
 }
 
 QString weekday(const QDate &date)
@@ -83,8 +83,7 @@ QString expectedSentence(const QDateTime &now, qint64 minutes, const QTime &targ
 }
 
 // Splits a result sentence into its day words and clock times.
-struct Sentence
-{
+struct Sentence {
     bool valid = false;
     QString startDay;
     QString startClock;
@@ -94,20 +93,19 @@ struct Sentence
 
 Sentence parse(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^Wenn Du den Buff (heute|morgen|am \\S+) um (\\d\\d\\D+\\d\\d) Uhr startest, "
-        "endet er (heute|morgen|am \\S+) um (\\d\\d\\D+\\d\\d) Uhr\\.$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^Wenn Du den Buff (heute|morgen|am \\S+) um (\\d\\d\\D+\\d\\d) Uhr startest, "
+                       "endet er (heute|morgen|am \\S+) um (\\d\\d\\D+\\d\\d) Uhr\\.$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return {};
-    return {true, match.captured(1), match.captured(2), match.captured(3), match.captured(4)};
+    return { true, match.captured(1), match.captured(2), match.captured(3), match.captured(4) };
 }
 
 // Presses the clock button as the user does and hands the start-time dialog to operate
 // while it runs modally. A dialog that operate leaves open is closed afterwards, so that a
 // failed check cannot hang the test. Returns the message boxes answered meanwhile.
-QList<SeenBox> pressClock(Program &program, const std::function<void(TfrmTimeCalc *)> &operate,
-                          int *openings = nullptr)
+QList<SeenBox> pressClock(Program &program, const std::function<void(TfrmTimeCalc *)> &operate, int *openings = nullptr)
 {
     ModalWatcher watcher;
     watcher.onDialog = [&](QWidget *modal) {
@@ -124,8 +122,7 @@ QList<SeenBox> pressClock(Program &program, const std::function<void(TfrmTimeCal
 }
 
 // What the main window shows; it must survive the dialog untouched.
-struct MainState
-{
+struct MainState {
     QStringList staetten, buffs, stufen, waren;
     int staette = -1, buff = -1, stufe = -1, ware = -1;
     QString targetTime, buffwert, laufzeit;
@@ -154,24 +151,28 @@ struct MainState
 char *describe(const MainState &s)
 {
     const QString text = QStringLiteral("Stätte %1 of %2, Buff %3 of %4, Stufe %5 of %6, Ware %7 of %8; ")
-                             .arg(s.staette).arg(s.staetten.size()).arg(s.buff).arg(s.buffs.size())
-                             .arg(s.stufe).arg(s.stufen.size()).arg(s.ware).arg(s.waren.size())
-                         + QStringLiteral("\"%1\", \"%2\", \"%3\"").arg(s.targetTime, s.buffwert, s.laufzeit);
+                             .arg(s.staette)
+                             .arg(s.staetten.size())
+                             .arg(s.buff)
+                             .arg(s.buffs.size())
+                             .arg(s.stufe)
+                             .arg(s.stufen.size())
+                             .arg(s.ware)
+                             .arg(s.waren.size())
+        + QStringLiteral("\"%1\", \"%2\", \"%3\"").arg(s.targetTime, s.buffwert, s.laufzeit);
     return qstrdup(text.toUtf8().constData());
 }
 
 } // namespace
 
 namespace QTest {
-template <>
-char *toString(const MainState &state)
+template <> char *toString(const MainState &state)
 {
     return describe(state);
 }
 } // namespace QTest
 
-class TestTimeCalc : public QObject
-{
+class TestTimeCalc : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -201,9 +202,9 @@ void TestTimeCalc::initTestCase()
 
 void TestTimeCalc::buffEndShown_data()
 {
-    QTest::addColumn<QString>("buff");   // empty: no buff picked
-    QTest::addColumn<int>("item");       // radio item clicked afterwards; -1: none
-    QTest::addColumn<int>("minutes");    // runtime the end is counted from
+    QTest::addColumn<QString>("buff"); // empty: no buff picked
+    QTest::addColumn<int>("item"); // radio item clicked afterwards; -1: none
+    QTest::addColumn<int>("minutes"); // runtime the end is counted from
 
     QTest::newRow("no buff, click on selbst") << QString() << 0 << 0;
     QTest::newRow("no buff, click on Freund") << QString() << 1 << 0;
@@ -286,7 +287,7 @@ void TestTimeCalc::missingInputNotice()
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.text, QStringLiteral("Fehlende Eingabe"));
     QCOMPARE(box.informativeText, QStringLiteral("Es müssen ein Buff und wer bufft ausgewählt sein."));
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("Schließen")});
+    QCOMPARE(box.buttons, QStringList{ QStringLiteral("Schließen") });
     QCOMPARE(openings, 0);
     QVERIFY(!frmMain->timeCalc()->isVisible());
     QCOMPARE(ui->lblTargetTime->text(), endShown);
@@ -302,24 +303,27 @@ void TestTimeCalc::dialogLooks()
     QVERIFY(testsupport::pick(ui->cbxBuff, QStringLiteral("Zweifach")));
 
     int openings = 0;
-    const QList<SeenBox> boxes = pressClock(program, [&](TfrmTimeCalc *dialog) {
-        QCOMPARE(dialog, frmTimeCalc);
-        QCOMPARE(dialog->objectName(), QStringLiteral("frmTimeCalc"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Startzeit berechnen"));
-        QCOMPARE(dialog->size(), QSize(398, 229));
-        QVERIFY(dialog->isModal());
-        QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(frmMain));
-        Ui::TfrmTimeCalc *form = dialog->form();
-        QCOMPARE(form->dtpTargetTime->displayFormat(), QStringLiteral("HH:mm"));
-        QVERIFY(form->lblStartTime->wordWrap());
-        QCOMPARE(form->btnCalcTime->text(), QStringLiteral("Berechnen"));
-        QCOMPARE(form->btnCalcTime->toolTip(), QStringLiteral("Startzeit berechnen"));
-        QCOMPARE(form->btnCalcTime->statusTip(),
-                 QStringLiteral("berechnet den Startpunkt um gwünschte Uhrzeit zu erreichen"));
-        QCOMPARE(form->btnCloseDialog->text(), QStringLiteral("Schließen"));
-        QTest::mouseClick(form->btnCloseDialog, Qt::LeftButton);
-        QVERIFY(!dialog->isVisible());
-    }, &openings);
+    const QList<SeenBox> boxes = pressClock(
+        program,
+        [&](TfrmTimeCalc *dialog) {
+            QCOMPARE(dialog, frmTimeCalc);
+            QCOMPARE(dialog->objectName(), QStringLiteral("frmTimeCalc"));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Startzeit berechnen"));
+            QCOMPARE(dialog->size(), QSize(398, 229));
+            QVERIFY(dialog->isModal());
+            QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(frmMain));
+            Ui::TfrmTimeCalc *form = dialog->form();
+            QCOMPARE(form->dtpTargetTime->displayFormat(), QStringLiteral("HH:mm"));
+            QVERIFY(form->lblStartTime->wordWrap());
+            QCOMPARE(form->btnCalcTime->text(), QStringLiteral("Berechnen"));
+            QCOMPARE(form->btnCalcTime->toolTip(), QStringLiteral("Startzeit berechnen"));
+            QCOMPARE(form->btnCalcTime->statusTip(),
+                QStringLiteral("berechnet den Startpunkt um gwünschte Uhrzeit zu erreichen"));
+            QCOMPARE(form->btnCloseDialog->text(), QStringLiteral("Schließen"));
+            QTest::mouseClick(form->btnCloseDialog, Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        },
+        &openings);
     QVERIFY(boxes.isEmpty());
     QCOMPARE(openings, 1);
 }
@@ -342,8 +346,8 @@ void TestTimeCalc::dialogOpensWithLastEnd()
             // The label ends with "<hh><sep><mm> Uhr"; the dialog shows the same clock time.
             const QTime target = form->dtpTargetTime->time();
             QVERIFY2(endShown.endsWith(QStringLiteral(" um ") + clock(QDateTime(QDate::currentDate(), target))
-                                       + QStringLiteral(" Uhr")),
-                     qPrintable(endShown + QStringLiteral(" / ") + form->dtpTargetTime->text()));
+                         + QStringLiteral(" Uhr")),
+                qPrintable(endShown + QStringLiteral(" / ") + form->dtpTargetTime->text()));
             QCOMPARE(form->dtpTargetTime->text(), target.toString(QStringLiteral("HH:mm")));
             QVERIFY(form->lblStartTime->text().isEmpty());
             QTest::mouseClick(form->btnCloseDialog, Qt::LeftButton);
@@ -381,7 +385,7 @@ void TestTimeCalc::typedTarget()
         const QTime target = form->dtpTargetTime->time();
         const QString sentence = form->lblStartTime->text();
         QVERIFY2(sentence == expectedSentence(before, 60, target) || sentence == expectedSentence(after, 60, target),
-                 qPrintable(sentence));
+            qPrintable(sentence));
         QVERIFY(dialog->isVisible());
         QTest::mouseClick(form->btnCloseDialog, Qt::LeftButton);
     });
@@ -392,7 +396,7 @@ void TestTimeCalc::calculation_data()
     QTest::addColumn<QString>("buff");
     QTest::addColumn<int>("item");
     QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("shift");  // target: the clock time the dialog opens with, moved by these minutes
+    QTest::addColumn<int>("shift"); // target: the clock time the dialog opens with, moved by these minutes
 
     QTest::newRow("target in the hour of the end") << QStringLiteral("Zweifach") << 0 << 360 << 0;
     QTest::newRow("target two hours after the end") << QStringLiteral("Zweifach") << 1 << 720 << 120;
@@ -433,9 +437,9 @@ void TestTimeCalc::calculation()
         QTest::mouseClick(form->btnCloseDialog, Qt::LeftButton);
     });
 
-    QVERIFY2(sentence == expectedSentence(before, minutes, target)
-                 || sentence == expectedSentence(after, minutes, target),
-             qPrintable(sentence));
+    QVERIFY2(
+        sentence == expectedSentence(before, minutes, target) || sentence == expectedSentence(after, minutes, target),
+        qPrintable(sentence));
     const Sentence parts = parse(sentence);
     QVERIFY2(parts.valid, qPrintable(sentence));
     // The buff always runs out in the hour asked for.
@@ -451,8 +455,8 @@ void TestTimeCalc::calculation()
     }
     if (minutes == 3000) {
         const QDate plainEnd = before.addSecs(3000 * 60).date();
-        const QStringList days = {QStringLiteral("am ") + weekday(plainEnd),
-                                  QStringLiteral("am ") + weekday(plainEnd.addDays(1))};
+        const QStringList days
+            = { QStringLiteral("am ") + weekday(plainEnd), QStringLiteral("am ") + weekday(plainEnd.addDays(1)) };
         QVERIFY2(days.contains(parts.endDay), qPrintable(sentence));
     }
     // The calculation leaves the main window alone.
@@ -493,7 +497,7 @@ void TestTimeCalc::closing()
     QVERIFY(!state.targetTime.isEmpty() && !state.buffwert.isEmpty() && !state.laufzeit.isEmpty());
 
     QList<QSignalSpy *> refills;
-    for (QComboBox *box : {ui->cbxStaetten, ui->cbxBuff, ui->cbxStufe, ui->cbxWaren}) {
+    for (QComboBox *box : { ui->cbxStaetten, ui->cbxBuff, ui->cbxStufe, ui->cbxWaren }) {
         refills.append(new QSignalSpy(box->model(), &QAbstractItemModel::modelReset));
         refills.append(new QSignalSpy(box->model(), &QAbstractItemModel::rowsRemoved));
         refills.append(new QSignalSpy(box->model(), &QAbstractItemModel::rowsInserted));
@@ -555,10 +559,9 @@ void TestTimeCalc::endAfterCalculationAndNewChoice()
 
     pressClock(program, [&](TfrmTimeCalc *dialog) {
         Ui::TfrmTimeCalc *form = dialog->form();
-        QVERIFY2(endShown.endsWith(QStringLiteral(" um ") + clock(QDateTime(QDate::currentDate(),
-                                                                                form->dtpTargetTime->time()))
-                                   + QStringLiteral(" Uhr")),
-                 qPrintable(endShown + QStringLiteral(" / ") + form->dtpTargetTime->text()));
+        QVERIFY2(endShown.endsWith(QStringLiteral(" um ")
+                     + clock(QDateTime(QDate::currentDate(), form->dtpTargetTime->time())) + QStringLiteral(" Uhr")),
+            qPrintable(endShown + QStringLiteral(" / ") + form->dtpTargetTime->text()));
         // The calculation uses the new runtime of 720 minutes.
         const QTime target = form->dtpTargetTime->time();
         const QDateTime calcBefore = QDateTime::currentDateTime();
@@ -566,8 +569,8 @@ void TestTimeCalc::endAfterCalculationAndNewChoice()
         const QDateTime calcAfter = QDateTime::currentDateTime();
         const QString sentence = form->lblStartTime->text();
         QVERIFY2(sentence == expectedSentence(calcBefore, 720, target)
-                     || sentence == expectedSentence(calcAfter, 720, target),
-                 qPrintable(sentence));
+                || sentence == expectedSentence(calcAfter, 720, target),
+            qPrintable(sentence));
         QTest::mouseClick(form->btnCloseDialog, Qt::LeftButton);
     });
 }
@@ -605,7 +608,7 @@ void TestTimeCalc::endAcrossClockChange()
     };
     const QDateTime wallClockEnd = QDateTime(before.date(), before.time(), QTimeZone::utc()).addSecs(minutes * 60);
     QVERIFY(realEnd(before).time().hour() != wallClockEnd.time().hour());
-    const QStringList ends = {endText(realEnd(before)), endText(realEnd(after))};
+    const QStringList ends = { endText(realEnd(before)), endText(realEnd(after)) };
     QVERIFY2(ends.contains(ui->lblTargetTime->text()), qPrintable(ui->lblTargetTime->text()));
 
     // Asking for the end in that same hour starts the buff now and ends it at the real end.
@@ -624,7 +627,7 @@ void TestTimeCalc::endAcrossClockChange()
     QVERIFY2(parts.valid, qPrintable(sentence));
     QCOMPARE(parts.startDay, QStringLiteral("heute"));
     QVERIFY2(parts.endClock == clock(realEnd(calcBefore)) || parts.endClock == clock(realEnd(calcAfter)),
-             qPrintable(sentence));
+        qPrintable(sentence));
 }
 
 QTEST_MAIN(TestTimeCalc)

@@ -26,8 +26,7 @@ qint32 wholeNumber(QStringView text);
 QString GetLaufzeit(qint64 sekunden);
 
 // Level list of a building: the items and the index the program selects (-1: none).
-struct LevelList
-{
+struct LevelList {
     QStringList items;
     int selected = -1;
 };
@@ -48,42 +47,38 @@ void checkStoredLength(QStringView column, QStringView value, const QString &ori
 void checkStoredCount(QStringView column, QStringView value, const QString &origin);
 
 // A stored production time "m:ss" split into the minute and second box texts.
-struct ProdZeit
-{
+struct ProdZeit {
     QString minutes;
     QString seconds;
 };
 ProdZeit splitProdZeit(const QString &value);
 
 // One building row as stored, every value as text.
-struct ProductionRow
-{
-    QString good;              // prodgut_name
-    QString goodsCount;        // prodgut_anzahl
-    QString ingredient1;       // zutat1_name
-    QString ingredient1Count;  // zutat1_anzahl
-    QString ingredient2;       // zutat2_name
-    QString ingredient2Count;  // zutat2_anzahl
+struct ProductionRow {
+    QString good; // prodgut_name
+    QString goodsCount; // prodgut_anzahl
+    QString ingredient1; // zutat1_name
+    QString ingredient1Count; // zutat1_anzahl
+    QString ingredient2; // zutat2_name
+    QString ingredient2Count; // zutat2_anzahl
 };
 
 // Yield of one buff (page "Menge pro Buff").
-struct YieldInput
-{
+struct YieldInput {
     ProductionRow row;
-    QString multiplier;  // multiplikator of the buff
-    QString level;       // text of the level box
-    QString minutes;     // production time, minute box
-    QString seconds;     // production time, second box
+    QString multiplier; // multiplikator of the buff
+    QString level; // text of the level box
+    QString minutes; // production time, minute box
+    QString seconds; // production time, second box
     qint64 buffSeconds = 0;
 };
 QStringList yieldLines(const YieldInput &input);
 
 // Runtime for a target quantity without buff and with 2- to 5-fold buffs
 // (page "Laufzeit für Menge").
-struct RuntimeInput
-{
+struct RuntimeInput {
     ProductionRow row;
-    QString target;   // Zielmenge
+    QString target; // Zielmenge
     QString level;
     QString minutes;
     QString seconds;
@@ -96,14 +91,13 @@ QString buffEndText(const QDateTime &end, const QString &timeSeparator);
 QString timeSeparator(const QLocale &locale);
 
 // When to start a buff of durationMinutes so that it ends at the time of day target.
-struct StartTime
-{
+struct StartTime {
     QDateTime start;
     QDateTime end;
-    QString sentence;  // "Wenn Du den Buff heute um 14:00 Uhr startest, endet er heute um 20:00 Uhr."
+    QString sentence; // "Wenn Du den Buff heute um 14:00 Uhr startest, endet er heute um 20:00 Uhr."
 };
 using WeekdayName = std::function<QString(const QDate &)>;
-StartTime startTime(const QDateTime &now, qint64 durationMinutes, const QTime &target,
-                    const WeekdayName &weekdayName, const QString &timeSeparator = QStringLiteral(":"));
+StartTime startTime(const QDateTime &now, qint64 durationMinutes, const QTime &target, const WeekdayName &weekdayName,
+    const QString &timeSeparator = QStringLiteral(":"));
 
 } // namespace calc

@@ -8,8 +8,7 @@
 
 // A failure that ends the running event handler. The guard around every handler shows
 // its text to the user as the failure message; nothing else catches it.
-class Failure : public std::exception
-{
+class Failure : public std::exception {
 public:
     explicit Failure(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) { }
 

@@ -23,12 +23,11 @@ namespace {
 
 // What a single line of the file means. Anything that is neither a section header nor a
 // key line (comments, blank lines, stray text) is kept as it is and never looked into.
-struct Line
-{
+struct Line {
     enum Kind { Other, Section, Key };
     Kind kind = Other;
-    QString name;   // section or key name, trimmed
-    QString value;  // key value, trimmed
+    QString name; // section or key name, trimmed
+    QString value; // key value, trimmed
 };
 
 Line parseLine(const QString &text)
@@ -44,7 +43,7 @@ Line parseLine(const QString &text)
     }
     const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
     if (equals <= 0)
-        return line;  // no "=", or nothing before it: not a key we could ever look up
+        return line; // no "=", or nothing before it: not a key we could ever look up
     line.name = trimmed.left(equals).trimmed();
     if (line.name.isEmpty())
         return line;
@@ -60,8 +59,7 @@ bool sameName(const QString &a, const QString &b)
 
 // The lines [header, end) of the first section with the given name; the later blocks of a
 // repeated section are ignored, just as a repeated key is.
-struct Block
-{
+struct Block {
     qsizetype header = -1;
     qsizetype end = -1;
     bool found() const { return header >= 0; }
@@ -100,10 +98,10 @@ qsizetype findKey(const QStringList &lines, const Block &block, const QString &k
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) pass through as the C1 control of the same value,
 // as Windows itself converts them.
 constexpr std::array<char16_t, 32> windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
 };
 
 QString decodeWindows1252(QByteArrayView bytes)
@@ -269,7 +267,7 @@ void IniFile::write(const QString &path) const
     const QByteArray bytes = toBytes();
     if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file.handle())) {
         file.cancelWriting();
-        throw failure();  // the destructor removes the temporary file
+        throw failure(); // the destructor removes the temporary file
     }
     if (!file.commit())
         throw failure();

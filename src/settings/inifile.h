@@ -10,8 +10,7 @@
 
 namespace settings {
 
-class IniFile
-{
+class IniFile {
 public:
     // Parses text; valid UTF-8 is read as such, anything else as Windows-1252.
     static IniFile fromBytes(const QByteArray &bytes);
@@ -28,7 +27,7 @@ public:
     // section is appended at the end when missing). Key lines are written "key=value".
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    QByteArray toBytes() const;  // UTF-8
+    QByteArray toBytes() const; // UTF-8
     // Replaces the file atomically: a new file, written and synced to the disk, is renamed
     // over the old one. A link is followed, so the file it points to is replaced. Throws
     // Failure("In <path> kann nicht geschrieben werden") when that fails; the old file
@@ -38,7 +37,7 @@ public:
 
 private:
     QStringList m_lines;
-    bool m_unreadFile = false;  // read() found a file it could not read
+    bool m_unreadFile = false; // read() found a file it could not read
 };
 
 // On/off reading of a stored value: any whole number other than 0 is on ("0x" prefix read
