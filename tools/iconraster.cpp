@@ -5,7 +5,13 @@
 //
 // Each picture is drawn exactly as Qt's SVG icon engine draws it for a pixmap of that size:
 // premultiplied ARGB32, transparent background, the drawing's own aspect kept within the size.
+//
+//   iconraster <output.ico> <icon folder> <name>:<size>[,<size>...]
+//
+// writes one drawing as a Windows icon file instead, the program's icon in the .exe: every
+// size as a 32-bit picture with alpha, the 256 pixel one as PNG, as Windows' own icons hold them.
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +53,101 @@ QString identifier(const QString &name, int size)
     return id + QLatin1Char('_') + QString::number(size);
 }
 
+void putWord(QByteArray &out, quint16 value)
+{
+    out.append(char(value & 0xff));
+    out.append(char(value >> 8));
+}
+
+void putLong(QByteArray &out, quint32 value)
+{
+    putWord(out, quint16(value & 0xffff));
+    putWord(out, quint16(value >> 16));
+}
+
+// One picture of an icon file: a PNG for 256 pixels, otherwise a bottom-up BGRA bitmap
+// followed by its (empty) one-bit mask, the form every Windows version reads.
+QByteArray iconEntry(const QImage &drawn, int size)
+{
+    // Centred on a square of the full size, as the icon sizes are square.
+    QImage square(size, size, QImage::Format_ARGB32);
+    square.fill(0x00000000);
+    QPainter painter(&square);
+    painter.drawImage((size - drawn.width()) / 2, (size - drawn.height()) / 2, drawn);
+    painter.end();
+
+    QByteArray data;
+    if (size >= 256) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        square.save(&buffer, "PNG");
+        return data;
+    }
+    const int maskStride = ((size + 31) / 32) * 4;
+    putLong(data, 40);
+    putLong(data, quint32(size));
+    putLong(data, quint32(size * 2)); // colour picture and mask
+    putWord(data, 1);
+    putWord(data, 32);
+    putLong(data, 0); // BI_RGB
+    putLong(data, quint32(size * size * 4 + maskStride * size));
+    for (int i = 0; i < 4; ++i)
+        putLong(data, 0);
+    for (int y = size - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const quint32 *>(square.constScanLine(y));
+        for (int x = 0; x < size; ++x)
+            putLong(data, line[x]); // 0xAARRGGBB, little-endian: B, G, R, A
+    }
+    data.append(QByteArray(maskStride * size, '\0'));
+    return data;
+}
+
+void writeIcon(const QString &output, const QString &file, QSvgRenderer &renderer, const QList<int> &sizes)
+{
+    QList<QByteArray> entries;
+    for (int size : sizes) {
+        const QImage image = draw(renderer, size);
+        if (image.isNull())
+            fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
+        entries.append(iconEntry(image.convertToFormat(QImage::Format_ARGB32), size));
+    }
+    QByteArray out;
+    putWord(out, 0);
+    putWord(out, 1); // an icon, not a cursor
+    putWord(out, quint16(entries.size()));
+    quint32 offset = quint32(6 + 16 * entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int size = sizes.at(i);
+        out.append(char(size >= 256 ? 0 : size));
+        out.append(char(size >= 256 ? 0 : size));
+        out.append(char(0)); // no palette
+        out.append(char(0));
+        putWord(out, 1);
+        putWord(out, 32);
+        putLong(out, quint32(entries.at(i).size()));
+        putLong(out, offset);
+        offset += quint32(entries.at(i).size());
+    }
+    for (const QByteArray &entry : entries)
+        out.append(entry);
+    QSaveFile target(output);
+    if (!target.open(QIODevice::WriteOnly) || target.write(out) != out.size() || !target.commit())
+        fail(QStringLiteral("cannot write '%1'").arg(output));
+}
+
+QList<int> parseSizes(const QString &arg, const QString &sizes)
+{
+    QList<int> result;
+    for (const QString &sizeText : sizes.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int size = sizeText.toInt(&ok);
+        if (!ok || size <= 0 || size > 1024)
+            fail(QStringLiteral("bad size '%1' in '%2'").arg(sizeText, arg));
+        result.append(size);
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +156,9 @@ int main(int argc, char **argv)
         fail(QStringLiteral("usage: iconraster <output.cpp> <icon folder> <name>:<size>[,<size>...] ..."));
     const QString output = QFile::decodeName(argv[1]);
     const QString folder = QFile::decodeName(argv[2]);
+    const bool windowsIcon = output.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
+    if (windowsIcon && argc != 4)
+        fail(QStringLiteral("an icon file holds one drawing"));
 
     QString pixels;
     QString table;
@@ -70,12 +174,13 @@ int main(int argc, char **argv)
         QSvgRenderer renderer(file);
         if (!renderer.isValid())
             fail(QStringLiteral("cannot read '%1'").arg(file));
+        const QList<int> sizes = parseSizes(arg, arg.mid(colon + 1));
+        if (windowsIcon) {
+            writeIcon(output, file, renderer, sizes);
+            return 0;
+        }
 
-        for (const QString &sizeText : arg.mid(colon + 1).split(QLatin1Char(','))) {
-            bool ok = false;
-            const int size = sizeText.toInt(&ok);
-            if (!ok || size <= 0 || size > 1024)
-                fail(QStringLiteral("bad size '%1' in '%2'").arg(sizeText, arg));
+        for (int size : sizes) {
             const QImage image = draw(renderer, size);
             if (image.isNull())
                 fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
