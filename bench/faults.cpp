@@ -2,11 +2,11 @@
 // the calculations after them return within a few milliseconds (the limit is 100 ms), where
 // laying out such a name in the result box once kept the window busy for a minute.
 
+#include "app/velmarrozedide.h"
 #include "calc/failure.h"
+#include "forms/main.h"
 #include "gameschema.h"
-#include "main.h"
 #include "ui_main.h"
-#include "velmarrozedide.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 
 #include "benchdb.h"
 
-#include "datenmodul.h"
-#include "main.h"
+#include "app/velmarrozedide.h"
+#include "data/datenmodul.h"
+#include "forms/main.h"
 #include "ui_main.h"
-#include "velmarrozedide.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,9 +6,9 @@
 //
 // Output is one "key=value" line per figure, for scripts/bench to tabulate.
 
-#include "datenmodul.h"
-#include "main.h"
-#include "velmarrozedide.h"
+#include "app/velmarrozedide.h"
+#include "data/datenmodul.h"
+#include "forms/main.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

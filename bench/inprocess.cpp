@@ -4,11 +4,11 @@
 
 #include "benchdb.h"
 
+#include "app/velmarrozedide.h"
 #include "calc/calc.h"
-#include "datenmodul.h"
-#include "main.h"
+#include "data/datenmodul.h"
+#include "forms/main.h"
 #include "ui_main.h"
-#include "velmarrozedide.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // Shared by the window tests: game databases written by the test, the program started
 // against a folder of the test's own, and message boxes answered as a user would.
 
-#include "datenmodul.h"
+#include "app/velmarrozedide.h"
+#include "data/datenmodul.h"
+#include "forms/main.h"
+#include "forms/timecalc.h"
 #include "gameschema.h"
-#include "main.h"
-#include "timecalc.h"
 #include "ui_main.h"
 #include "ui_timecalc.h"
-#include "velmarrozedide.h"
 
 #include <QAbstractButton>
 #include <QApplication>

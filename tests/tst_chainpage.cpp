@@ -2,7 +2,7 @@
 // table of a chain, choices made in the table, goods from stock, copying, failures, and
 // the page in every style.
 
-#include "chainmodel.h"
+#include "forms/chainmodel.h"
 #include "styles/styles.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 // Where the game database and the settings file are found: the program's folder first, then
 // the user's and the system's data folders; settings next to the program or in the user's
 // config folder. Plain folders made by the test, no window.
-#include "locations.h"
+#include "app/locations.h"
 
 #include <QDir>
 #include <QFile>

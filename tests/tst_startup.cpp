@@ -3,7 +3,7 @@
 #include "testsupport.h"
 
 #include "calc/failure.h"
-#include "namevaluelist.h"
+#include "data/namevaluelist.h"
 
 #include <QHeaderView>
 #include <QLabel>

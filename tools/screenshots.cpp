@@ -1,12 +1,12 @@
 // Starts the program against a folder with a game database, fills the pages with a
 // typical calculation and saves pictures of the three pages and the start-time dialog for
 // every style: screenshots <program folder> <output folder>
-#include "main.h"
+#include "app/velmarrozedide.h"
+#include "forms/main.h"
+#include "forms/timecalc.h"
 #include "styles/styles.h"
-#include "timecalc.h"
 #include "ui_main.h"
 #include "ui_timecalc.h"
-#include "velmarrozedide.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -261,15 +261,3 @@ QStringList SortedNames::take()
     m_used = 0;
     return sorted;
 }
-
-void SortedNames::warmUp()
-{
-    const QLocale locale;
-    if (locale.language() == QLocale::C)
-        return;
-    // A collator of its own, closed at once: ICU's cache keeps the data it loaded.
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator *collator = ucol_open(SharedCollator::icuId(locale.bcp47Name()).constData(), &status);
-    if (collator)
-        ucol_close(collator);
-}

@@ -48,11 +48,6 @@ public:
     // The names in order; the collection is empty afterwards.
     QStringList take();
 
-    // Loads, from any thread, ICU's collation data for the default locale, which ICU keeps
-    // for every collator opened later: the first collator of a process costs a millisecond
-    // or more of reading data, every further one a few microseconds.
-    static void warmUp();
-
 private:
     struct Entry {
         std::uint64_t head; // the key's first bytes, for a quick first comparison

@@ -1,14 +1,13 @@
 #include "velmarrozedide.h"
 
-#include "accessibility.h"
-#include "datenmodul.h"
-#include "guard.h"
-#include "locations.h"
-#include "main.h"
-#include "sortednames.h"
+#include "app/locations.h"
+#include "data/datenmodul.h"
+#include "forms/accessibility.h"
+#include "forms/guard.h"
+#include "forms/main.h"
+#include "forms/timecalc.h"
 #include "styles/focusmark.h"
 #include "styles/styles.h"
-#include "timecalc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +19,6 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTranslator>
-
-#include <thread>
 
 namespace velmar {
 
@@ -71,30 +68,6 @@ void setProgramFont()
     QApplication::setFont(font);
 }
 
-// Filling the pick lists for the first time needs ICU's collation data and SQLite's first
-// reading of the database, which cost more in loading code and data from disk than in
-// computing. Another thread does both while the windows are built, so that the lists fill
-// at once when the main window is first shown; the lists are filled by the same code either
-// way, and it repeats (and reports) whatever failed here. The thread is joined when the
-// program ends, also on the paths that end it without endProgram (exit() after the
-// connection to the display is lost): a thread left joinable would abort the process.
-std::jthread warmUpThread;
-
-void finishWarmUp()
-{
-    if (warmUpThread.joinable())
-        warmUpThread.join();
-}
-
-void startWarmUp(const QString &programFolder)
-{
-    finishWarmUp();
-    warmUpThread = std::jthread([database = locations::findDatabase(programFolder)] {
-        SortedNames::warmUp();
-        TdmMain::warmUp(database);
-    });
-}
-
 QString activateStartStyle()
 {
     const QString carbon = QStringLiteral("Carbon");
@@ -107,20 +80,6 @@ QString activateStartStyle()
         box.exec();
         return QStringLiteral("Windows");
     }
-}
-
-// Shows the main window with the program's icon, handed to the window system once. Qt's X11
-// backend converts an icon's pixels and sends them to the X server (87 KB for the four sizes)
-// both as it makes a native window and again as the widget gives that window its icon. The
-// main window's native window is therefore made while the program has no icon, and gets it
-// once after, before it is first shown.
-void showWithProgramIcon(QWidget *window)
-{
-    const QIcon programIcon = QApplication::windowIcon();
-    QApplication::setWindowIcon(QIcon());
-    window->winId();
-    QApplication::setWindowIcon(programIcon);
-    window->show();
 }
 
 } // namespace
@@ -138,7 +97,6 @@ bool startProgram(const QString &folder)
 
     loadGermanTranslations();
     chooseLocale();
-    startWarmUp(programFolder);
     setProgramFont();
     styles::captureSystemLook();
     // Every window, message boxes included, carries the program's icon; the desktop file
@@ -167,13 +125,12 @@ bool startProgram(const QString &folder)
             guard::run([] { frmMain->WriteUsedStyle(frmMain); });
     });
 
-    showWithProgramIcon(frmMain);
+    frmMain->show();
     return true;
 }
 
 void endProgram()
 {
-    finishWarmUp();
     delete frmMain; // owns frmTimeCalc
     frmMain = nullptr;
     frmTimeCalc = nullptr;

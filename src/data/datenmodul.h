@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/chain.h"
-#include "namevaluelist.h"
+#include "data/namevaluelist.h"
 
 #include <QObject>
 #include <QString>
@@ -38,11 +38,6 @@ public:
     void GetProdWaren(QStringList &waren);
     // Every building in database order, as the production chain reads them.
     void GetAlleGebaeude(QList<calc::ChainBuilding> &buildings);
-
-    // Does once, on a connection of its own and from any thread, what makes the first
-    // statements slow: SQLite's set-up, and reading the file and its schema with the code
-    // that runs the list statements. Quiet: every failure is left to the real statements.
-    static void warmUp(const QString &databasePath);
 
 private:
     class Statement;

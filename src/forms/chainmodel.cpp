@@ -1,7 +1,7 @@
 #include "chainmodel.h"
 
 #include "calc/calc.h"
-#include "guard.h"
+#include "forms/guard.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -1,19 +1,20 @@
 #include "datenmodul.h"
 
 #include "calc/failure.h"
-#include "sortednames.h"
-#include "sqliteapi.h"
+#include "data/sortednames.h"
 
 #include <QFile>
+
 #include <QLocale>
+#include <sqlite3.h>
 
 TdmMain *dmMain = nullptr;
 
 namespace {
 
-QString engineMessage(const SqliteApi &sql, sqlite3 *db)
+QString engineMessage(sqlite3 *db)
 {
-    return QString::fromUtf8(db ? sql.errmsg(db) : "out of memory");
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
 } // namespace
@@ -21,78 +22,77 @@ QString engineMessage(const SqliteApi &sql, sqlite3 *db)
 // A prepared statement that is finalised on every path out of its scope.
 class TdmMain::Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql) : m_sql(sqlite()), m_db(db)
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
     {
         const QByteArray text = sql.toUtf8();
-        if (m_sql.prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw Failure(engineMessage(m_sql, db));
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            throw Failure(engineMessage(db));
     }
-    ~Statement() { m_sql.finalize(m_stmt); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
     void bind(const QStringList &values)
     {
-        const int parameters = m_sql.bind_parameter_count(m_stmt);
+        const int parameters = sqlite3_bind_parameter_count(m_stmt);
         for (int i = 0; i < values.size() && i < parameters; ++i) {
             const QByteArray value = values.at(i).toUtf8();
-            if (m_sql.bind_text(m_stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-                throw Failure(engineMessage(m_sql, m_db));
+            if (sqlite3_bind_text(m_stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                throw Failure(engineMessage(m_db));
         }
     }
 
     // True while a row is available; throws on an engine failure.
     bool step()
     {
-        const int rc = m_sql.step(m_stmt);
+        const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw Failure(engineMessage(m_sql, m_db));
+        throw Failure(engineMessage(m_db));
     }
 
-    int columns() const { return m_sql.column_count(m_stmt); }
-    QString name(int column) const { return QString::fromUtf8(m_sql.column_name(m_stmt, column)); }
+    int columns() const { return sqlite3_column_count(m_stmt); }
+    QString name(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
 
     // Values as the calculations read them: whole numbers in decimal, reals in general
     // format with at most 15 significant digits and the locale's decimal separator,
     // text as stored, NULL as empty text.
     QString text(int column) const
     {
-        switch (m_sql.column_type(m_stmt, column)) {
+        switch (sqlite3_column_type(m_stmt, column)) {
         case SQLITE_NULL:
             return QString();
         case SQLITE_INTEGER:
-            return QString::number(m_sql.column_int64(m_stmt, column));
+            return QString::number(sqlite3_column_int64(m_stmt, column));
         case SQLITE_FLOAT: {
             QLocale locale;
             locale.setNumberOptions(QLocale::OmitGroupSeparator);
-            return locale.toString(m_sql.column_double(m_stmt, column), 'g', 15);
+            return locale.toString(sqlite3_column_double(m_stmt, column), 'g', 15);
         }
         default: {
-            const auto *data = reinterpret_cast<const char *>(m_sql.column_text(m_stmt, column));
-            return QString::fromUtf8(data, m_sql.column_bytes(m_stmt, column));
+            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
         }
         }
     }
 
-    int type(int column) const { return m_sql.column_type(m_stmt, column); }
+    int type(int column) const { return sqlite3_column_type(m_stmt, column); }
 
     // The value's bytes as stored (text as UTF-8), empty for NULL.
     QByteArrayView bytes(int column) const
     {
-        const auto *data = reinterpret_cast<const char *>(m_sql.column_text(m_stmt, column));
-        return data ? QByteArrayView(data, m_sql.column_bytes(m_stmt, column)) : QByteArrayView();
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
     }
 
     bool isEmptyText(int column) const
     {
-        return m_sql.column_type(m_stmt, column) == SQLITE_NULL || m_sql.column_bytes(m_stmt, column) == 0;
+        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL || sqlite3_column_bytes(m_stmt, column) == 0;
     }
 
 private:
-    const SqliteApi &m_sql;
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
 };
@@ -105,7 +105,7 @@ TdmMain::TdmMain(QObject *parent) : QObject(parent)
 TdmMain::~TdmMain()
 {
     if (SqlCon)
-        sqlite().close_v2(SqlCon);
+        sqlite3_close_v2(SqlCon);
 }
 
 void TdmMain::DataModuleCreate()
@@ -121,18 +121,17 @@ void TdmMain::connect()
     // Read-write as the game's own tools open it, but never created: a missing file is a
     // failure, not a new empty database. The program reads from one thread only, so the
     // connection needs no mutex around every call.
-    const SqliteApi &sql = sqlite();
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(dbName);
-    const int rc = sql.open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = engineMessage(sql, db);
-        sql.close_v2(db);
+        const QString message = engineMessage(db);
+        sqlite3_close_v2(db);
         throw Failure(message);
     }
     // Another program that writes to the game database holds it locked for a moment; every
     // statement waits for it up to three seconds before it gives up with "database is locked".
-    sql.busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     SqlCon = db;
 }
 
@@ -207,31 +206,6 @@ void TdmMain::GetProdWaren(QStringList &waren)
     // Each good once, however many buildings make it.
     SortedNames sorted(SortedNames::Ties::ByStoredValue, true);
     appendSorted(kGoodNames, 0, waren, sorted);
-}
-
-void TdmMain::warmUp(const QString &databasePath)
-{
-    const SqliteApi *sql = sqliteIfLoadable();
-    if (!sql)
-        return;
-    sql->initialize();
-    if (databasePath.isEmpty())
-        return;
-    // A connection of its own, read-only and never creating the file; whatever fails here
-    // (a missing table, a lock held by another program) fails again, and is reported, when
-    // the lists are filled.
-    sqlite3 *db = nullptr;
-    if (sql->open_v2(
-            QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        == SQLITE_OK) {
-        for (const char *text : { kBuildingNames, kBuffNames, kGoodNames }) {
-            sqlite3_stmt *statement = nullptr;
-            if (sql->prepare_v2(db, text, -1, &statement, nullptr) == SQLITE_OK)
-                sql->step(statement);
-            sql->finalize(statement);
-        }
-    }
-    sql->close_v2(db);
 }
 
 void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)

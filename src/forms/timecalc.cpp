@@ -1,8 +1,8 @@
 #include "timecalc.h"
 
 #include "calc/calc.h"
-#include "guard.h"
-#include "main.h"
+#include "forms/guard.h"
+#include "forms/main.h"
 #include "styles/styles.h"
 #include "ui_timecalc.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "namevaluelist.h"
+#include "data/namevaluelist.h"
 
 #include <QDateTime>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "accessibility.h"
 
-#include "picklist.h"
+#include "forms/picklist.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "velmarrozedide.h"
+#include "app/velmarrozedide.h"
 
 #include <QApplication>
 
