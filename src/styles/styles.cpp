@@ -21,6 +21,7 @@
 #include <QStyleOption>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -271,6 +272,12 @@ int iconSetFor(const QString &styleName)
 
 namespace {
 
+#ifdef VELMAR_NO_SVG
+constexpr bool HaveSvgRenderer = false;
+#else
+constexpr bool HaveSvgRenderer = true;
+#endif
+
 // Qt's SVG icon reads and checks the whole drawing when the icon is made and reads it again
 // when it is first drawn; most of the program's icons sit on pages and dialogs that are not
 // shown at start-up. This engine makes the SVG icon only when a picture is first asked for
@@ -288,6 +295,10 @@ public:
     {
         if (const QPixmap compiled = compiledPixmap(size, mode); !compiled.isNull())
             return compiled;
+        // Without an SVG renderer (the Windows build), a size that was not compiled in is made
+        // from the nearest larger picture, or the largest one, scaled smoothly.
+        if constexpr (!HaveSvgRenderer)
+            return scaledPixmap(size, mode);
         if (m_svg.isNull())
             m_svg = QIcon(m_path);
         // Device pixel ratio 1: the SVG engine's own pixmap at exactly this size.
@@ -329,6 +340,22 @@ private:
         option.palette = QGuiApplication::palette();
         const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, normal, &option);
         return generated.isNull() ? normal : generated;
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode)
+    {
+        const int side = std::max(size.width(), size.height());
+        int best = 0; // the smallest compiled size of at least this side, else the largest
+        for (const IconRaster &raster : iconRasters()) {
+            if (QStringView(raster.path) != m_path)
+                continue;
+            if (best == 0 || (raster.size >= side ? best < side || raster.size < best : best < raster.size))
+                best = raster.size;
+        }
+        if (best == 0 || size.isEmpty())
+            return QPixmap();
+        const QPixmap source = compiledPixmap(QSize(best, best), mode);
+        return source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
 
     QPixmap compiledNormal(int side)
