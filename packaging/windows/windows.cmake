@@ -5,7 +5,7 @@
 # the task bar ask for at 100, 125, 150 and 200 % scaling, and adds it with the version
 # information to the program.
 function(velmar_windows_program target)
-    set(ico ${CMAKE_CURRENT_BINARY_DIR}/velmarrozedide.ico)
+    set(ico ${CMAKE_BINARY_DIR}/velmarrozedide.ico)
     set(svg ${PROJECT_SOURCE_DIR}/resources/icons/velmarrozedide.svg)
     add_custom_command(
         OUTPUT ${ico}
