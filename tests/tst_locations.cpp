@@ -2,14 +2,13 @@
 // the user's and the system's data folders; settings next to the program or in the user's
 // config folder. Plain folders made by the test, no window.
 #include "app/locations.h"
+#include "permissions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 class TestLocations : public QObject {
     Q_OBJECT
@@ -103,22 +102,31 @@ void TestLocations::noDatabaseAnywhere()
 void TestLocations::settingsFile_data()
 {
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("databaseThere");
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("nextToProgram");
-    QTest::newRow("folder copy, first start") << true << false << true;
-    QTest::newRow("folder copy with settings") << true << true << true;
-    QTest::newRow("closed folder with settings") << false << true << true;
-    QTest::newRow("closed folder, installed program") << false << false << false;
+    QTest::newRow("folder copy, first start") << true << true << false << true;
+    QTest::newRow("folder copy with settings") << true << true << true << true;
+    QTest::newRow("closed folder with settings") << false << false << true << true;
+    QTest::newRow("closed folder, installed program") << false << false << false << false;
+    // An administrator may write where the program is installed, and must not.
+    QTest::newRow("writable folder, installed program") << true << false << false << false;
 }
 
 void TestLocations::settingsFile()
 {
     QFETCH(bool, writable);
+    QFETCH(bool, databaseThere);
     QFETCH(bool, fileThere);
     QFETCH(bool, nextToProgram);
-    if (!writable && geteuid() == 0)
-        QSKIP("root writes into read-only folders; the installed-layout test runs this as another user");
+    if (!writable && !permissionsBind())
+        QSKIP("root (or anyone on Windows) writes into read-only folders; the installed-layout test runs this as "
+              "another user");
     const QString program = folder(QStringLiteral("program"));
+    if (databaseThere) {
+        QFile file(program + "fennrath.db3");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     if (fileThere) {
         QFile file(program + "velmarrozedide.cfg");
         QVERIFY(file.open(QIODevice::WriteOnly));

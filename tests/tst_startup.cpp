@@ -445,11 +445,14 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QVERIFY(program.startupBoxes.isEmpty());
     QCOMPARE(dmMain->dbName, userData + QStringLiteral("/fennrath.db3"));
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
-    // The program's folder is writable: the settings stay next to the program.
-    QCOMPARE(frmMain->ConfigFileName, program.configPath());
+    // Without its game database beside it the program's folder is no folder copy, even where
+    // it is writable (an administrator's installed program): the settings go to the user's
+    // config folder, made at the close.
+    const QString userConfig = program.userFolders.filePath(QStringLiteral("config/velmarrozedide/velmarrozedide.cfg"));
+    QCOMPARE(frmMain->ConfigFileName, userConfig);
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
-    QVERIFY(QFile::exists(program.configPath()));
-    QVERIFY(!QFile::exists(program.userFolders.filePath(QStringLiteral("config"))));
+    QVERIFY(QFile::exists(userConfig));
+    QVERIFY(!QFile::exists(program.configPath()));
 }
 
 void TestStartup::helpMenu()

@@ -48,7 +48,11 @@ QString settingsFile(const QString &programFolder)
 {
     const QString folder = withSeparator(QDir::fromNativeSeparators(programFolder));
     const QString nextToProgram = folder + settingsFileName();
-    if (QFileInfo::exists(nextToProgram) || QFileInfo(folder).isWritable())
+    // A folder copy holds its game database; an installed program has none beside it, and its
+    // folder may still be writable (for an administrator on Windows, who must not write under
+    // Program Files), so a writable folder alone does not make a folder copy.
+    const bool folderCopy = isFile(folder + databaseFileName()) && QFileInfo(folder).isWritable();
+    if (QFileInfo::exists(nextToProgram) || folderCopy)
         return nextToProgram;
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     // Without a home there is no config folder either; the write at close then tells the user.

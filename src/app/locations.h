@@ -34,7 +34,8 @@ QStringList databaseFolders(const QString &programFolder);
 QString findDatabase(const QString &programFolder);
 
 // Full path of the settings file: next to the program when it is already there or when the
-// program's folder is writable for the user, otherwise in the user's config folder (which
+// program's folder is a folder copy (its game database beside it, the folder writable for the
+// user), otherwise in the user's config folder (which
 // may not exist yet; createSettingsFolder makes it before the first write).
 QString settingsFile(const QString &programFolder);
 
