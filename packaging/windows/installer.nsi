@@ -7,7 +7,8 @@
 ; the program, so that the installed program is not taken for a portable folder and keeps its
 ; settings in the user's folder. /S installs and uninstalls silently; /AllUsers and
 ; /CurrentUser choose without asking.
-Unicode true
+; A 64-bit installer for the 64-bit program (and Wine without its 32-bit part runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define APPNAME "Velmar Viridizoreriruzedi"
@@ -30,7 +31,6 @@ SetCompressor /SOLID lzma
 !include MultiUser.nsh
 !include MUI2.nsh
 !include FileFunc.nsh
-!include x64.nsh
 
 Name "${APPNAME}"
 OutFile "${OUTFILE}"
@@ -61,10 +61,6 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}. MI
 Var DataFolder
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "${APPNAME} braucht ein 64-Bit-Windows." /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
     !insertmacro MULTIUSER_INIT
 FunctionEnd
