@@ -395,6 +395,54 @@ private Q_SLOTS:
         QCOMPARE(shownRows(), before);
     }
 
+    // The rows stay on screen while a cell is being edited, in every style.
+    void rowsShowWhileEditing_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : styles::registeredStyleNames())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    void rowsShowWhileEditing()
+    {
+        QFETCH(QString, style);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        frmMain->ActivateStyle(frmMain, style);
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QTableView *view = ui()->tvKette;
+        const int edited = rowOf(QStringLiteral("Brot"));
+        const QModelIndex level = table()->index(edited, TChainModel::Stufe);
+        view->setFocus(Qt::MouseFocusReason);
+        view->setCurrentIndex(level);
+        const QImage before = view->viewport()->grab().toImage();
+
+        // F2 opens the editor, as a double click does.
+        QTest::keyClick(view, Qt::Key_F2);
+        QWidget *editor = view->indexWidget(level);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == editor);
+        const QImage editing = view->viewport()->grab().toImage();
+
+        for (int row = 0; row < table()->rowCount(); ++row) {
+            if (row == edited)
+                continue;
+            const QRect rect = view->visualRect(table()->index(row, 0))
+                                   .united(view->visualRect(table()->index(row, TChainModel::ColumnCount - 1)));
+            const QImage shown = editing.copy(rect);
+            const QString what = QStringLiteral("%1, row %2").arg(style).arg(row);
+            // The row's text is there (antialiased letters bring many shades, an empty row has
+            // its background and grid lines), and it is what the row showed before the edit.
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x)
+                    colours.insert(shown.pixel(x, y));
+            }
+            QVERIFY2(colours.size() >= 4, qPrintable(what));
+            QVERIFY2(shown == before.copy(rect), qPrintable(what));
+        }
+    }
+
     void fitsInEveryStyle()
     {
         Program program;
