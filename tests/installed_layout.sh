@@ -5,6 +5,8 @@
 #   - the lists come from the installed sample database,
 #   - a game database in the user's data folder comes first,
 #   - the settings go to the user's config folder without any message and are read back,
+#   - root, who may write into the program's folder, keeps settings in root's config folder
+#     too, and a settings file lying next to the installed program is ignored,
 #   - a folder copy still keeps both files next to itself,
 #   - without any game database the message lists the folders searched, and nothing is
 #     created anywhere.
@@ -105,6 +107,46 @@ out=$(run "$bin" "$user_data" "$system_dirs" "$user_config")
 echo "$out"
 no_boxes "$out"
 expect "$out" "started=1" "style=Light" "$sample_buildings"
+
+# The program's folder is open to root; as an ordinary user it is opened for the moment.
+open_program_folder() { [ "$(id -u)" -eq 0 ] || chmod u+w "$bin"; }
+close_program_folder() { [ "$(id -u)" -eq 0 ] || chmod a-w "$bin"; }
+
+echo "== root runs the installed program once: root's settings go to root's config folder"
+admin="$work/admin"
+mkdir -p "$admin/runtime"
+chmod 700 "$admin/runtime"
+open_program_folder
+out=$(env HOME="$admin" XDG_RUNTIME_DIR="$admin/runtime" XDG_CACHE_HOME="$admin/cache" \
+    XDG_DATA_HOME="$admin/data" XDG_DATA_DIRS="$system_dirs" XDG_CONFIG_HOME="$admin/config" \
+    "$bin/layoutprobe" "Metropolis UI Dark")
+close_program_folder
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "settings=$admin/config/velmarrozedide/velmarrozedide.cfg"
+grep -q "^Style=Metropolis UI Dark" "$admin/config/velmarrozedide/velmarrozedide.cfg" 2>/dev/null ||
+    fail "root's style was not written to root's config folder"
+if [ -e "$bin/velmarrozedide.cfg" ]; then fail "root wrote the settings into the program's folder"; fi
+[ "$(cd "$prefix" && find . | sort)" = "$installed_before" ] || fail "the installed folders changed"
+
+echo "== after root, the user keeps their own settings, with no message at close"
+out=$(run "$bin" "$user_data" "$system_dirs" "$user_config")
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "settings=$user_config/velmarrozedide/velmarrozedide.cfg" "style=Light"
+
+echo "== a settings file lying next to the installed program is ignored"
+open_program_folder
+printf '[Schema]\nStyle=Silver\n' >"$bin/velmarrozedide.cfg"
+close_program_folder
+out=$(run "$bin" "$user_data" "$system_dirs" "$user_config")
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "settings=$user_config/velmarrozedide/velmarrozedide.cfg" "style=Light"
+[ "$(cat "$bin/velmarrozedide.cfg")" = $'[Schema]\nStyle=Silver' ] || fail "the file next to the program was changed"
+open_program_folder
+rm "$bin/velmarrozedide.cfg"
+close_program_folder
 
 echo "== a game database in the user's data folder comes first"
 "${as_user[@]}" mkdir -p "$user_data/velmarrozedide"

@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 class TestLocations : public QObject {
     Q_OBJECT
 
@@ -102,27 +100,36 @@ void TestLocations::noDatabaseAnywhere()
 
 void TestLocations::settingsFile_data()
 {
+    // A folder copy has the game database beside the program; an installed program finds it
+    // in a data folder. Whether the program's folder is writable does not count: root may
+    // write into the folder of an installed program.
+    QTest::addColumn<bool>("folderCopy");
     QTest::addColumn<bool>("writable");
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("nextToProgram");
-    QTest::newRow("folder copy, first start") << true << false << true;
-    QTest::newRow("folder copy with settings") << true << true << true;
-    QTest::newRow("closed folder with settings") << false << true << true;
-    QTest::newRow("closed folder, installed program") << false << false << false;
+    QTest::newRow("folder copy, first start") << true << true << false << true;
+    QTest::newRow("folder copy with settings") << true << true << true << true;
+    QTest::newRow("closed folder copy with settings") << true << false << true << true;
+    QTest::newRow("closed folder copy, first start") << true << false << false << true;
+    QTest::newRow("installed program") << false << false << false << false;
+    QTest::newRow("installed program, settings left beside it") << false << false << true << false;
+    QTest::newRow("installed program in a writable folder") << false << true << false << false;
+    QTest::newRow("installed program in a writable folder, settings beside it") << false << true << true << false;
 }
 
 void TestLocations::settingsFile()
 {
+    QFETCH(bool, folderCopy);
     QFETCH(bool, writable);
     QFETCH(bool, fileThere);
     QFETCH(bool, nextToProgram);
-    if (!writable && geteuid() == 0)
-        QSKIP("root writes into read-only folders; the installed-layout test runs this as another user");
     const QString program = folder(QStringLiteral("program"));
+    putDatabase(folderCopy ? QStringLiteral("program") : QStringLiteral("system2"));
     if (fileThere) {
         QFile file(program + "velmarrozedide.cfg");
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    // Root writes into a read-only folder all the same; the answer must not depend on it.
     if (!writable)
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     const QString path = locations::settingsFile(program);

@@ -47,13 +47,15 @@ QString findDatabase(const QString &programFolder)
 QString settingsFile(const QString &programFolder)
 {
     const QString folder = withSeparator(QDir::fromNativeSeparators(programFolder));
-    const QString nextToProgram = folder + settingsFileName();
-    if (QFileInfo::exists(nextToProgram) || QFileInfo(folder).isWritable())
-        return nextToProgram;
+    // Only a folder copy, recognised by the game database lying beside the program, keeps its
+    // settings there. Whether the folder is writable says nothing: root may write into the
+    // folder of an installed program, and a file left there would be every user's settings.
+    if (isFile(folder + databaseFileName()))
+        return folder + settingsFileName();
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     // Without a home there is no config folder either; the write at close then tells the user.
     if (configFolder.isEmpty())
-        return nextToProgram;
+        return QString();
     return withSeparator(withSeparator(configFolder) + folderName()) + settingsFileName();
 }
 

@@ -33,9 +33,10 @@ QStringList databaseFolders(const QString &programFolder);
 // Full path of the first game database found in databaseFolders(); empty when there is none.
 QString findDatabase(const QString &programFolder);
 
-// Full path of the settings file: next to the program when it is already there or when the
-// program's folder is writable for the user, otherwise in the user's config folder (which
-// may not exist yet; createSettingsFolder makes it before the first write).
+// Full path of the settings file: next to the program when the program runs as a folder copy
+// (the game database lies in the program's folder), otherwise in the user's config folder
+// (which may not exist yet; createSettingsFolder makes it before the first write), whoever
+// runs the program and whatever lies next to it. Empty when there is no config folder.
 QString settingsFile(const QString &programFolder);
 
 // Makes the folder of the settings file when it is missing. Returns false when it cannot;
