@@ -1,6 +1,7 @@
 #include "styles.h"
 
 #include "calc/failure.h"
+#include "styles/focusmark.h"
 #include "styles/iconrasters.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,8 +79,33 @@ struct Look {
     QString styleName;
     QPalette palette;
     QPalette toolTipPalette;
+    // Menus and the drop-down lists of pick boxes, which take the palette of menus; only
+    // where a look gives them colours of their own.
+    std::optional<QPalette> menuPalette;
     QString styleSheet;
 };
+
+// The least contrast of selected text on the selection colour. Text needs 4.5:1; the thin
+// strokes of antialiased letters never reach their full colour, so the colours themselves
+// keep a margin above it.
+constexpr double SelectionContrast = 5.5;
+
+// The palette with a selection colour on which the selected text reads: where it does not
+// (as in Qt's own standard palette), the selection colour is darkened, or lightened under
+// dark text, keeping its hue. The picked line of every drop-down list is drawn so.
+QPalette withReadableSelection(QPalette palette)
+{
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        QColor selection = palette.color(group, QPalette::Highlight);
+        const bool darken = text.lightnessF() >= selection.lightnessF();
+        // Each step moves the brightness by a tenth; black and white end it at the latest.
+        for (int step = 0; step < 50 && contrast(text, selection) < SelectionContrast; ++step)
+            selection = darken ? selection.darker(110) : selection.lighter(110);
+        palette.setColor(group, QPalette::Highlight, selection);
+    }
+    return palette;
+}
 
 struct SystemLook {
     bool captured = false;
@@ -139,8 +166,10 @@ QColor colorByName(const QString &path, const QString &role, const QJsonValue &v
 }
 
 // Reads one of our style files: {"colors": {role: "#rrggbb", ...}, "disabled": {role: ...},
-// "styleSheet": "..."}. "colors" sets a role in every colour group, "disabled" then overrides
-// single roles for disabled widgets; the style sheet is optional.
+// "menus": {role: ...}, "styleSheet": "..."}. "colors" sets a role in every colour group,
+// "disabled" then overrides single roles for disabled widgets, "menus" single roles of menus
+// and drop-down lists (which Fusion draws on the window colour); "menus" and the style
+// sheet are optional.
 Look loadLook(const QString &path)
 {
     QFile file(path);
@@ -171,6 +200,14 @@ Look loadLook(const QString &path)
         look.palette.setColor(QPalette::Disabled, roleByName(path, it.key()), colorByName(path, it.key(), it.value()));
     }
 
+    const QJsonObject menus = root.value(QLatin1String("menus")).toObject();
+    if (!menus.isEmpty()) {
+        QPalette menuPalette = look.palette;
+        for (auto it = menus.begin(); it != menus.end(); ++it)
+            menuPalette.setColor(roleByName(path, it.key()), colorByName(path, it.key(), it.value()));
+        look.menuPalette = menuPalette;
+    }
+
     look.toolTipPalette = look.palette;
     look.styleSheet = root.value(QLatin1String("styleSheet")).toString();
     return look;
@@ -195,8 +232,11 @@ void applyLook(const Look &look)
             QApplication::setStyle(style);
     }
 
-    // The palette goes last: QApplication::setStyle() may have touched it.
+    // The palette goes last: QApplication::setStyle() may have touched it. Setting it drops
+    // the palette of menus of the previous look; a look with one of its own sets it after.
     QApplication::setPalette(look.palette);
+    if (look.menuPalette)
+        QApplication::setPalette(*look.menuPalette, "QMenu");
     // Qt hands the new palette to the open windows through the event queue. Deliver it now, so
     // that every window, dialog and message box carries it when we return, also to code that
     // reads widget colours right after the switch.
@@ -225,7 +265,7 @@ void captureSystemLook()
         return;
     Look &look = systemLook().look;
     look.styleName = QApplication::style()->name();
-    look.palette = QApplication::palette();
+    look.palette = withReadableSelection(QApplication::palette());
     look.toolTipPalette = QToolTip::palette();
     look.styleSheet.clear(); // the system look is the plain style, without any sheet
     systemLook().captured = true;
