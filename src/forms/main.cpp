@@ -685,7 +685,10 @@ bool TfrmMain::CheckValues(QObject *)
         return guard::inputError(ui->cbxStaetten, QStringLiteral("Bitte ein Produktionsgebäude auswählen"));
     if (!minutesValid(ui->edtprodmin))
         return guard::inputError(ui->edtprodmin, kMinutesMessage);
-    if (ui->cbxStufe->currentIndex() < 0)
+    // The level is the box's text, which may be typed. Levels above the highest listed stay
+    // allowed, as a game database may lag behind the game; none lies below 1. A text that is
+    // no number at all is left to the calculation, which ends with the failure message.
+    if (ui->cbxStufe->currentIndex() < 0 || calc::wholeNumberOr(ui->cbxStufe->currentText(), 1) < 1)
         return guard::inputError(ui->cbxStufe, kLevelMessage);
     if (!secondsValid(ui->edtProdsek))
         return guard::inputError(ui->edtProdsek, kSecondsMessage);
