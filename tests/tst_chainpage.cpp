@@ -178,6 +178,56 @@ private Q_SLOTS:
                            << QStringLiteral("edtKetteMenge");
         QTest::newRow("no good") << QStringLiteral("5") << QString() << QStringLiteral("Bitte eine Ware auswählen")
                                  << QStringLiteral("cbxKetteWare");
+        // Too large is not too small.
+        QTest::newRow("too large") << QStringLiteral("99999999999") << QStringLiteral("Brot")
+                                   << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.")
+                                   << QStringLiteral("edtKetteMenge");
+        QTest::newRow("one above the largest")
+            << QStringLiteral("2147483648") << QStringLiteral("Brot")
+            << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.") << QStringLiteral("edtKetteMenge");
+    }
+
+    void largestQuantity()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("2147483647"), QStringLiteral("Bretter")).isEmpty());
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("2147483647"));
+    }
+
+    // After an input error the table and its sum line no longer show the previous result, as
+    // if it answered the new input.
+    void inputErrorClearsResult_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("message");
+        const QString tooSmall = QStringLiteral("Die Zielmenge muss mindestens 1 sein.");
+        QTest::newRow("empty") << QString() << tooSmall;
+        QTest::newRow("0") << QStringLiteral("0") << tooSmall;
+        QTest::newRow("too large") << QStringLiteral("99999999999")
+                                   << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.");
+    }
+
+    void inputErrorClearsResult()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, message);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QVERIFY(!ui()->lblKetteSumme->text().isEmpty());
+
+        const QList<SeenBox> boxes = calculate(quantity, QString());
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, message);
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        // The choices made in the table stay for the next calculation.
+        QVERIFY(calculate(QStringLiteral("20"), QString()).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
     }
 
     void inputCheck()

@@ -33,14 +33,18 @@ TChainModel::TChainModel(QObject *parent) : QAbstractTableModel(parent)
     setObjectName(QStringLiteral("KetteModel"));
 }
 
-void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
+void TChainModel::clear()
 {
     beginResetModel();
     m_hasResult = false;
     m_result = {};
     endResetModel();
     Q_EMIT resultChanged();
+}
 
+void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
+{
+    clear();
     m_catalogue = std::move(catalogue);
     m_target = target;
     m_quantity = quantity;

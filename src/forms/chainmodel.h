@@ -23,6 +23,8 @@ public:
     // leaves no result and is thrown on.
     void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
     bool hasResult() const { return m_hasResult; }
+    // Drops the result: no rows and no summary. The choices stay.
+    void clear();
 
     // "Längste Laufzeit: <duration text>(<building>)", empty without result.
     QString summary() const;

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 TfrmMain *frmMain = nullptr;
@@ -823,7 +824,14 @@ void TfrmMain::tbsKetteShow(QObject *)
 
 bool TfrmMain::CheckValuesKette(QObject *)
 {
-    if (calc::wholeNumberOr(ui->edtKetteMenge->text(), 0) < 1)
+    const QString quantity = ui->edtKetteMenge->text();
+    // Digits beyond the largest whole number are a number too large, not a missing one.
+    if (!calc::parseWholeNumber(quantity) && !quantity.isEmpty()
+        && std::all_of(quantity.cbegin(), quantity.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return guard::inputError(ui->edtKetteMenge,
+            QStringLiteral("Die Zielmenge darf höchstens %1 sein.").arg(std::numeric_limits<qint32>::max()));
+    }
+    if (calc::wholeNumberOr(quantity, 0) < 1)
         return guard::inputError(ui->edtKetteMenge, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
     if (ui->cbxKetteWare->currentIndex() < 0)
         return guard::inputError(ui->cbxKetteWare, QStringLiteral("Bitte eine Ware auswählen"));
@@ -832,6 +840,9 @@ bool TfrmMain::CheckValuesKette(QObject *)
 
 void TfrmMain::btnKetteBerechnenClick(QObject *sender)
 {
+    // The table answered the previous input; it must not stand for this one, not even while
+    // the input check tells what is wrong with it.
+    m_chain->clear();
     if (!CheckValuesKette(sender))
         return;
     QList<calc::ChainBuilding> buildings;
