@@ -260,24 +260,11 @@ void setSortedItems(QComboBox *box, const QStringList &items)
     setItems(box, sorted.take());
 }
 
-// Whether a one-line caption surely fits its label. The text's advance is measured once;
-// the label's own size hint lays the text out three times over (for its minimum size too).
-// The size hint of a plain caption without frame, margin or indent is the advance rounded
-// up, so a caption that clears the room by more than a pixel fits; anything closer, or any
-// other label, is left to the size hint.
-bool surelyFits(const QLabel *label)
-{
-    if (label->frameWidth() > 0 || label->margin() != 0 || label->indent() > 0 || label->textFormat() == Qt::RichText
-        || label->text().contains(u'&') || Qt::mightBeRichText(label->text()))
-        return false;
-    return label->fontMetrics().horizontalAdvance(label->text()) + 1 < label->contentsRect().width();
-}
-
 void fitCaptions(QWidget *page)
 {
     // Captions are sized for Tahoma; widen them where the fallback font needs more room.
     for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && !label->wordWrap() && !surelyFits(label))
+        if (!label->text().isEmpty() && !label->wordWrap())
             label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
 }
@@ -891,8 +878,8 @@ TfrmTimeCalc *TfrmMain::timeCalc()
         frmTimeCalc->EndDateTime = m_buffEnd;
         frmTimeCalc->BuffRange = m_buffRange;
         // Its buttons take the icon set the main window shows.
-        if (m_glyphSet >= 0)
-            ChangeGlyphs(this, m_glyphSet);
+        if (m_glyphSet)
+            ChangeGlyphs(this, *m_glyphSet);
     }
     return frmTimeCalc;
 }
@@ -1001,22 +988,20 @@ void TfrmMain::ActivateStyle(QObject *, const QString &styleName)
 
 void TfrmMain::SetGlyphs(QObject *sender)
 {
-    const int set = styles::iconSetFor(CurrentStyleName);
-    if (set >= 0)
-        ChangeGlyphs(sender, set);
+    if (const auto set = styles::iconSetFor(CurrentStyleName))
+        ChangeGlyphs(sender, *set);
 }
 
-void TfrmMain::ChangeGlyphs(QObject *, int typ)
+void TfrmMain::ChangeGlyphs(QObject *, styles::IconSet typ)
 {
     static const QStringList light = { QStringLiteral("calculator"), QStringLiteral("emergency-exit_white"),
         QStringLiteral("delete_white"), QStringLiteral("time_arrow_white") };
     static const QStringList dark = { QStringLiteral("calculator_black"), QStringLiteral("emergency-exit_black"),
         QStringLiteral("delete_black"), QStringLiteral("time_arrow_black") };
-    if (typ != 0 && typ != 1)
-        return;
     m_glyphSet = typ;
-    const QStringList &list = typ == 0 ? light : dark;
-    const QString small = typ == 0 ? QStringLiteral("clock") : QStringLiteral("clock_black");
+    const bool lightSet = typ == styles::IconSet::Light;
+    const QStringList &list = lightSet ? light : dark;
+    const QString small = lightSet ? QStringLiteral("clock") : QStringLiteral("clock_black");
     ui->btnCalcTargetDateTime->setIcon(styles::icon(small));
     ui->btnCalc->setIcon(styles::icon(list.at(0)));
     ui->btnClose->setIcon(styles::icon(list.at(1)));

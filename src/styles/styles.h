@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace styles {
 
 // Remembers the Qt style and palette the application has before anything is applied;
@@ -20,19 +22,18 @@ QStringList registeredStyleNames();
 // Names compare without regard to letter case. Throws Failure("Stil '<name>' nicht gefunden").
 void activateStyle(const QString &name);
 
-// Icon set that goes with a style: 0 the light icons, 1 the dark icons, -1 keep the icons shown.
-int iconSetFor(const QString &styleName);
+// The icon sets: light pictures for the dark styles, dark pictures for the light ones.
+enum class IconSet { Light, Dark };
 
-// A picture of the icon sets by its name ("calculator", "calculator_black",
-// "emergency-exit_white", ..., "clock", "clock_black").
+// The icon set that goes with a style; none for a style that keeps the icons shown.
+std::optional<IconSet> iconSetFor(const QString &styleName);
+
+// A picture by its name ("calculator", "calculator_black", "emergency-exit_white", ...,
+// "clock", "clock_black", "velmarrozedide" the program's icon); a null icon for an unknown name.
 QIcon icon(const QString &pictureName);
 
-// An icon drawn from the SVG file at path, read only when it is first drawn. The sizes
-// the windows show at start-up come from pixels drawn from the same file at build time.
-QIcon svgIcon(const QString &path);
-
-// Registers the pictures and style files compiled into this static library. icon() and
-// activateStyle() do it themselves; calling it again does nothing.
+// Registers the style files compiled into this static library. activateStyle()
+// does it itself; calling it again does nothing.
 void initResources();
 
 } // namespace styles
