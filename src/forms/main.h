@@ -152,10 +152,4 @@ void setItems(QComboBox *box, const QStringList &items);
 // Adds items in the locale's alphabetical order, letter case ignored (see SortedNames).
 void setSortedItems(QComboBox *box, const QStringList &items);
 
-// Gives every control with a long hint that hint as its accessible description.
-void describeByHints(QWidget *window);
-
-// Widens the fixed-size captions of a window where the font in use needs more room.
-void fitCaptions(QWidget *window);
-
 extern TfrmMain *frmMain;

@@ -284,4 +284,24 @@ QIcon icon(const QString &pictureName)
     return *made.insert(pictureName, picture);
 }
 
+QPalette readOnlyLook(const QPalette &app, const QPalette &current)
+{
+    QPalette result = current;
+    const QColor text = app.color(QPalette::Active, QPalette::Text);
+    const QColor base = app.color(QPalette::Disabled, QPalette::Base);
+    const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
+        text.greenF() * 0.8f + base.greenF() * 0.2f, text.blueF() * 0.8f + base.blueF() * 0.2f);
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
+            continue;
+        const QBrush disabled = app.brush(QPalette::Disabled, role);
+        result.setBrush(QPalette::Active, role, disabled);
+        result.setBrush(QPalette::Inactive, role, disabled);
+    }
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        result.setColor(group, QPalette::Text, readable);
+    return result;
+}
+
 } // namespace styles

@@ -3,6 +3,7 @@
 // The program's visual styles and its two icon sets.
 
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +36,10 @@ QIcon icon(const QString &pictureName);
 // Registers the style files compiled into this static library. activateStyle()
 // does it itself; calling it again does nothing.
 void initResources();
+
+// The look of a read-only text box that is to look like a disabled one: every colour of the
+// disabled group of app, but the text close to normal text whatever the style's disabled
+// colour, and the selection in its active colours so that it shows. Starts from current.
+QPalette readOnlyLook(const QPalette &app, const QPalette &current);
 
 } // namespace styles
