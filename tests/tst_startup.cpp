@@ -445,11 +445,13 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QVERIFY(program.startupBoxes.isEmpty());
     QCOMPARE(dmMain->dbName, userData + QStringLiteral("/fennrath.db3"));
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
-    // The program's folder is writable: the settings stay next to the program.
-    QCOMPARE(frmMain->ConfigFileName, program.configPath());
+    // Without the game database beside it the program is no folder copy: the settings go to
+    // the user's config folder, though the program's folder is writable.
+    const QString config = program.userFolders.filePath(QStringLiteral("config/velmarrozedide/velmarrozedide.cfg"));
+    QCOMPARE(frmMain->ConfigFileName, config);
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
-    QVERIFY(QFile::exists(program.configPath()));
-    QVERIFY(!QFile::exists(program.userFolders.filePath(QStringLiteral("config"))));
+    QVERIFY(QFile::exists(config));
+    QVERIFY(!QFile::exists(program.configPath()));
 }
 
 void TestStartup::helpMenu()
