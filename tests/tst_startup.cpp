@@ -4,6 +4,8 @@
 
 #include "calc/failure.h"
 #include "data/namevaluelist.h"
+#include "styles/focusmark.h"
+#include "styles/styles.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +13,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace testsupport;
@@ -43,6 +47,8 @@ private Q_SLOTS:
     void missingDatabaseListsSearchedFolders();
     void databaseFromTheUsersDataFolder();
     void helpMenu();
+    void guideExplainsEachPage_data();
+    void guideExplainsEachPage();
     void aboutWindowShowsTheFilesInUse();
     void everyWindowCarriesTheProgramIcon();
 };
@@ -462,7 +468,8 @@ void TestStartup::helpMenu()
         menus.append(entry->menu() ? entry->menu()->objectName() : entry->objectName());
     QCOMPARE(menus, (QStringList{ "Datei1", "mnuSetup", "mnuHilfe" }));
     QCOMPARE(ui->mnuHilfe->title(), QStringLiteral("&Hilfe"));
-    QCOMPARE(ui->mnuHilfe->actions(), QList<QAction *>{ ui->mnuUeber });
+    QCOMPARE(ui->mnuHilfe->actions(), (QList<QAction *>{ ui->mnuAnleitung, ui->mnuUeber }));
+    QCOMPARE(ui->mnuAnleitung->text(), QStringLiteral("&Anleitung"));
     QCOMPARE(ui->mnuUeber->text(), QStringLiteral("&Über Velmar Viridizoreriruzedi"));
 
     // Its hint shows in the status bar while the entry is highlighted, as with the others.
@@ -474,6 +481,60 @@ void TestStartup::helpMenu()
         panel->text(), QStringLiteral("Version, Lizenz und die Dateien anzeigen, mit denen das Programm rechnet"));
     ui->mnuHilfe->hide();
     QTRY_COMPARE(panel->text(), QString());
+}
+
+void TestStartup::guideExplainsEachPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("explains");
+    QTest::newRow("Menge pro Buff") << 0 << QStringLiteral("Menge pro Buff")
+                                    << QStringList{ "wer bufft", "einschließlich der Wege", "Startzeit berechnen" };
+    QTest::newRow("Laufzeit für Menge") << 1 << QStringLiteral("Laufzeit für Menge")
+                                        << QStringList{ "Zielmenge", "ganzen Zyklen", "5-fachem Buff" };
+    QTest::newRow("Produktionskette") << 2 << QStringLiteral("Produktionskette")
+                                      << QStringList{ "aus Lager", "Schleifen", "ganzen Zyklen", "Kopieren" };
+}
+
+// F1 opens the guide at the page the user is on, as selectable text that reads well in every
+// style; it stays open beside the main window.
+void TestStartup::guideExplainsEachPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, tab);
+    QFETCH(QStringList, explains);
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    ui->PageControl1->setCurrentIndex(page);
+    QTest::keyClick(frmMain, Qt::Key_F1);
+    auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    QVERIFY(guide);
+    QTRY_VERIFY(guide->isVisible());
+    QVERIFY(!guide->isModal());
+    QCOMPARE(guide->windowTitle(), QStringLiteral("Anleitung"));
+    auto *tabs = guide->findChild<QTabWidget *>(QStringLiteral("PageControlAnleitung"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), tab);
+    auto *text = qobject_cast<QTextBrowser *>(tabs->currentWidget());
+    QVERIFY(text);
+    const QString plain = text->toPlainText();
+    for (const QString &term : explains)
+        QVERIFY2(plain.contains(term), qPrintable(term));
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    for (const QString &style : styles::registeredStyleNames()) {
+        styles::activateStyle(style);
+        const QPalette p = text->palette();
+        const double ratio
+            = styles::contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base));
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(style).arg(ratio)));
+    }
+    // The main window stays usable while the guide is open.
+    QVERIFY(frmMain->isEnabled());
+    guide->close();
 }
 
 void TestStartup::aboutWindowShowsTheFilesInUse()

@@ -4,6 +4,7 @@
 #include "calc/calc.h"
 #include "data/datenmodul.h"
 #include "data/sortednames.h"
+#include "forms/anleitung.h"
 #include "forms/chainmodel.h"
 #include "forms/guard.h"
 #include "forms/inputfilters.h"
@@ -303,6 +304,7 @@ void TfrmMain::wireEvents()
     on(ui->btnCalcTargetDateTime, &QToolButton::clicked, &TfrmMain::btnCalcTargetDateTimeClick);
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
     on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
+    on(ui->mnuAnleitung, &QAction::triggered, &TfrmMain::mnuAnleitungClick);
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
     on(ui->btnKetteBerechnen, &QPushButton::clicked, &TfrmMain::btnKetteBerechnenClick);
     on(ui->btnKetteKopieren, &QPushButton::clicked, &TfrmMain::btnKetteKopierenClick);
@@ -791,6 +793,17 @@ void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
 
 // ---------------------------------------------------------------------------------------
 // Help
+
+void TfrmMain::mnuAnleitungClick(QObject *)
+{
+    // Made on first use and kept, so that it opens where the user left it.
+    if (!m_anleitung)
+        m_anleitung = new TfrmAnleitung(this);
+    m_anleitung->showPage(ui->PageControl1->currentIndex());
+    m_anleitung->show();
+    m_anleitung->raise();
+    m_anleitung->activateWindow();
+}
 
 void TfrmMain::mnuUeberClick(QObject *)
 {

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QStatusBar;
 class TChainModel;
+class TfrmAnleitung;
 class TfrmTimeCalc;
 
 namespace Ui {
@@ -99,6 +100,7 @@ public:
     void ChangeGlyphs(QObject *sender, styles::IconSet typ);
 
     // Help: the information window with the version, the licence and the files in use.
+    void mnuAnleitungClick(QObject *sender);
     void mnuUeberClick(QObject *sender);
 
     // Shows a long hint in the second status-bar panel.
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     QLabel *m_statusNotice = nullptr;
     QLabel *m_statusHint = nullptr;
+    TfrmAnleitung *m_anleitung = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
