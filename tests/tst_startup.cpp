@@ -430,7 +430,9 @@ void TestStartup::missingDatabaseListsSearchedFolders()
     QCOMPARE(box.informativeText.split(QLatin1Char('\n')),
         (QStringList{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
             QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("data/velmarrozedide/"))),
-            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))) }));
+            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))),
+            QDir::toNativeSeparators(QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide")))
+                + QLatin1Char('/')) }));
     // Nothing was made in any of them.
     QCOMPARE(QDir(program.userFolders.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
