@@ -206,8 +206,8 @@ void pickAll(const QString &skip = QString())
 
 // Picks item in the list and expects the pick to fail with message and to leave both pages
 // as they were; the calculations then give what they gave before.
-void expectFailedPick(
-    const QString &listName, const QString &item, const QString &message, const std::function<void()> &release = {})
+void expectFailedPick(const QString &listName, const QString &item, const QString &message,
+    const std::function<void()> &release = {}, const QString &detail = QString())
 {
     QComboBox *box = list(listName);
     QVERIFY(box);
@@ -219,6 +219,7 @@ void expectFailedPick(
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text, message);
+    QCOMPARE(boxes.constFirst().informativeText, detail);
     QCOMPARE(pageState(), before);
 
     if (release)
@@ -265,37 +266,43 @@ void TestFaults::failedLookup_data()
     QTest::addColumn<QString>("item"); // picked while the lookup fails
     QTest::addColumn<bool>("before"); // whether the list showed an item before
     QTest::addColumn<QByteArray>("drop"); // table dropped meanwhile; empty: another program holds a lock
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // %1: the database's path
+    QTest::addColumn<QString>("detail"); // the engine's own message
 
-    const QString locked = QStringLiteral("database is locked.");
-    const QString noBuildings = QStringLiteral("no such table: produktionsgebaeude.");
-    const QString noBuffs = QStringLiteral("no such table: foerderungen.");
+    // Said in German with the file's path; the engine's text stands below.
+    const QString locked = QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.");
+    const QString noTable = QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle '%2'.");
+    const QString noBuildings = noTable.arg(QStringLiteral("%1"), QStringLiteral("produktionsgebaeude"));
+    const QString noBuffs = noTable.arg(QStringLiteral("%1"), QStringLiteral("foerderungen"));
+    const QString lockedDetail = QStringLiteral("database is locked");
+    const QString noBuildingsDetail = QStringLiteral("no such table: produktionsgebaeude");
+    const QString noBuffsDetail = QStringLiteral("no such table: foerderungen");
     const QByteArray lock;
     const QByteArray buildings = "produktionsgebaeude";
     const QByteArray buffs = "foerderungen";
 
     QTest::newRow("building, locked") << "cbxStaetten"
-                                      << "Bäckerei" << true << lock << locked;
+                                      << "Bäckerei" << true << lock << locked << lockedDetail;
     QTest::newRow("buff, locked") << "cbxBuff"
-                                  << "Dreifach" << true << lock << locked;
+                                  << "Dreifach" << true << lock << locked << lockedDetail;
     QTest::newRow("good, locked") << "cbxWaren"
-                                  << "Brot" << true << lock << locked;
+                                  << "Brot" << true << lock << locked << lockedDetail;
     QTest::newRow("producer, locked") << "edtGebaeude"
-                                      << "Zimmerei" << true << lock << locked;
+                                      << "Zimmerei" << true << lock << locked << lockedDetail;
     QTest::newRow("building, no table") << "cbxStaetten"
-                                        << "Bäckerei" << true << buildings << noBuildings;
+                                        << "Bäckerei" << true << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("first building, no table") << "cbxStaetten"
-                                              << "Bäckerei" << false << buildings << noBuildings;
+                                              << "Bäckerei" << false << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("buff, no table") << "cbxBuff"
-                                    << "Dreifach" << true << buffs << noBuffs;
+                                    << "Dreifach" << true << buffs << noBuffs << noBuffsDetail;
     QTest::newRow("first buff, no table") << "cbxBuff"
-                                          << "Dreifach" << false << buffs << noBuffs;
+                                          << "Dreifach" << false << buffs << noBuffs << noBuffsDetail;
     QTest::newRow("good, no table") << "cbxWaren"
-                                    << "Brot" << true << buildings << noBuildings;
+                                    << "Brot" << true << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("first good, no table") << "cbxWaren"
-                                          << "Brot" << false << buildings << noBuildings;
+                                          << "Brot" << false << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("producer, no table") << "edtGebaeude"
-                                        << "Zimmerei" << true << buildings << noBuildings;
+                                        << "Zimmerei" << true << buildings << noBuildings << noBuildingsDetail;
 }
 
 void TestFaults::failedLookup()
@@ -305,6 +312,7 @@ void TestFaults::failedLookup()
     QFETCH(bool, before);
     QFETCH(QByteArray, drop);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
 
     // With the take-over on, a pick that went half-way would also change the time boxes.
     Program program;
@@ -321,10 +329,13 @@ void TestFaults::failedLookup()
     else
         QVERIFY(changeDatabase(program.databasePath(), QByteArray("DROP TABLE " + drop + ';').constData()));
     // Once the lock is gone, the calculations compute what the pages show.
-    expectFailedPick(list, item, message, [&] {
-        if (drop.isEmpty())
-            QVERIFY(other.release());
-    });
+    expectFailedPick(
+        list, item, message.arg(program.databasePath()),
+        [&] {
+            if (drop.isEmpty())
+                QVERIFY(other.release());
+        },
+        detail);
 }
 
 void TestFaults::shortLockAtStartup()

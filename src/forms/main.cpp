@@ -239,6 +239,35 @@ private:
     bool m_done = false;
 };
 
+// The game database to take: the first one found, unless it cannot be read as a game
+// database and a later one can (a broken file in the user's data folder would hide the
+// installed sample). The files passed over are told once. Only when there is a choice is
+// any file looked into.
+QString chooseDatabase(const QString &programFolder)
+{
+    const QStringList found = locations::databasesFound(programFolder);
+    if (found.size() < 2)
+        return found.value(0);
+    QStringList problems;
+    QStringList details;
+    for (const QString &path : found) {
+        const std::optional<Failure> problem = TdmMain::checkDatabase(path);
+        if (!problem) {
+            if (!problems.isEmpty()) {
+                problems.append(QString());
+                problems.append(
+                    QStringLiteral("Verwendet wird die Spieldatenbank %1.").arg(QDir::toNativeSeparators(path)));
+                guard::showInformation(problems.join(QLatin1Char('\n')), details.join(QLatin1Char('\n')));
+            }
+            return path;
+        }
+        problems.append(problem->text());
+        details.append(problem->detail());
+    }
+    // None reads: the first is taken, and its first statement tells what is wrong with it.
+    return found.constFirst();
+}
+
 } // namespace
 
 void setItems(QComboBox *box, const QStringList &items)
@@ -488,7 +517,7 @@ void TfrmMain::wireEvents()
 
 void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUse)
 {
-    const QString database = locations::findDatabase(programFolder);
+    const QString database = chooseDatabase(programFolder);
     dmMain->dbName = database.isEmpty() ? programFolder + locations::databaseFileName() : database;
     ConfigFileName = locations::settingsFile(programFolder);
     if (database.isEmpty()) {
