@@ -1,5 +1,6 @@
 #include "datenmodul.h"
 
+#include "calc/calc.h"
 #include "calc/failure.h"
 #include "data/sortednames.h"
 
@@ -8,6 +9,8 @@
 
 #include <QLocale>
 #include <sqlite3.h>
+
+#include <iterator>
 
 TdmMain *dmMain = nullptr;
 
@@ -297,8 +300,31 @@ void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)
         QStringLiteral("select name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
                        "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from "
                        "produktionsgebaeude;"));
+    static const QString columns[]
+        = { QStringLiteral("name"), QStringLiteral("prod_zeit_min"), QStringLiteral("prodgut_name"),
+              QStringLiteral("prodgut_anzahl"), QStringLiteral("zutat1_name"), QStringLiteral("zutat1_anzahl"),
+              QStringLiteral("zutat2_name"), QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
+    constexpr int kColumns = int(std::size(columns));
+    // The chain tells goods and buildings apart by their names. Names whose stored bytes are
+    // no valid UTF-8 read with replacement characters, and two different names could read
+    // alike, so the chain would join two goods: such a name is refused, as a value longer
+    // than the picks take is.
+    const auto isName = [](int column) { return column == 0 || column == 2 || column == 4 || column == 6; };
+    QString values[kColumns];
     while (statement.step()) {
-        buildings.append({ statement.text(0), statement.text(1), statement.text(2), statement.text(3),
-            statement.text(4), statement.text(5), statement.text(6), statement.text(7), statement.text(8) });
+        for (int column = 0; column < kColumns; ++column) {
+            values[column] = statement.text(column);
+            const auto origin = [&] { return QStringLiteral("Produktionsgebäude ") + calc::quotedName(values[0]); };
+            if (values[column].size() > calc::kMaxStoredLength)
+                calc::checkStoredLength(columns[column], values[column], origin());
+            const int type = statement.type(column);
+            if (isName(column) && (type == SQLITE_TEXT || type == SQLITE_BLOB)
+                && !statement.bytes(column).isValidUtf8()) {
+                throw Failure(QStringLiteral("Ungültiger Text in der Datenbank: %1 ist kein gültiges UTF-8 (%2)")
+                                  .arg(columns[column], origin()));
+            }
+        }
+        buildings.append(
+            { values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8] });
     }
 }

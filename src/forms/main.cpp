@@ -860,10 +860,17 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
 {
     if (!CheckValuesKette(sender))
         return;
+    // From here on the table no longer shows the chain of an earlier target or quantity,
+    // also when reading the database fails.
+    m_chain->clear();
     QList<calc::ChainBuilding> buildings;
     dmMain->GetAlleGebaeude(buildings);
-    m_chain->calculate(calc::ChainCatalogue(std::move(buildings)), ui->cbxKetteWare->currentText(),
-        calc::wholeNumber(ui->edtKetteMenge->text()));
+    calc::ChainCatalogue catalogue(std::move(buildings));
+    // The list may be older than the database: a good no building makes any more.
+    const QString target = ui->cbxKetteWare->currentText();
+    if (catalogue.producers(target).isEmpty())
+        throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
+    m_chain->calculate(std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()));
 }
 
 void TfrmMain::btnKetteKopierenClick(QObject *)
