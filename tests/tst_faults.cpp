@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -242,6 +243,7 @@ private Q_SLOTS:
     void failedLookup_data();
     void failedLookup();
     void shortLockAtStartup();
+    void listsReadAgainAfterLockAtStartup();
     void shortLockAtPick_data();
     void shortLockAtPick();
     void negativeValue_data();
@@ -352,6 +354,49 @@ void TestFaults::shortLockAtStartup()
     QCOMPARE(program.ui()->cbxBuff->count(), 3);
     QCOMPARE(program.ui()->cbxWaren->count(), 5);
     QVERIFY(other.release());
+}
+
+void TestFaults::listsReadAgainAfterLockAtStartup()
+{
+    // Locked all through the start-up: the first list fails, the others are not read. Once
+    // the lock is gone, each list is read when it is opened or its page is shown.
+    Program program;
+    QVERIFY(program.dir.isValid());
+    QVERIFY(makeDatabase(program.databasePath(), QByteArray(kSchema) + kRows));
+    OtherProgram other;
+    QVERIFY(other.lock(program.databasePath()));
+    QVERIFY(program.run());
+    QCOMPARE(program.startupBoxes.size(), 1);
+    QCOMPARE(program.startupBoxes.constFirst().text,
+        QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.").arg(program.databasePath()));
+    Ui::TfrmMain *ui = program.ui();
+    QCOMPARE(ui->cbxBuff->count(), 0);
+    QCOMPARE(ui->cbxStaetten->count(), 0);
+    QCOMPARE(ui->cbxWaren->count(), 0);
+    QVERIFY(other.release());
+
+    // Opened by the mouse: read, and nothing else.
+    QList<SeenBox> boxes = answering([&] { QTest::mousePress(ui->cbxStaetten, Qt::LeftButton); });
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+    ui->cbxStaetten->hidePopup();
+    QTest::mouseRelease(ui->cbxStaetten, Qt::LeftButton);
+    QCOMPARE(ui->cbxStaetten->count(), 6);
+    QCOMPARE(ui->cbxBuff->count(), 0);
+
+    // Page 2 shown: its goods; page 1 again: its buffs.
+    QTabBar *tabs = ui->PageControl1->tabBar();
+    boxes = answering([&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center()); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(ui->cbxWaren->count(), 5);
+    QCOMPARE(ui->cbxBuff->count(), 0);
+    boxes = answering([&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(ui->cbxBuff->count(), 3);
+    QCOMPARE(ui->cbxStaetten->count(), 6);
+
+    // The lists work as if read at start.
+    QVERIFY(pick(ui->cbxWaren, QStringLiteral("Brot")));
+    QCOMPARE(ui->edtGebaeude->currentText(), QStringLiteral("Bäckerei"));
 }
 
 void TestFaults::shortLockAtPick_data()
