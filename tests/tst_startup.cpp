@@ -568,14 +568,11 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     QVERIFY(!icon.pixmap(48, 48).isNull());
     for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmMain->timeCalc()) })
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
-    // An X11 window asks an icon that names no sizes of its own for these four and puts
-    // them all on the window: each the very picture Qt's SVG icon draws from the file.
-    QVERIFY(frmMain->windowIcon().availableSizes().isEmpty());
-    const QIcon svg(QStringLiteral(":/icons/velmarrozedide.svg"));
-    for (int size : { 16, 32, 64, 128 }) {
-        const QImage drawn = frmMain->windowIcon().pixmap(size, size).toImage();
-        QVERIFY2(drawn == svg.pixmap(size, size).toImage(), qPrintable(QString::number(size)));
-    }
+    // A window list or dock picks the size it shows from the sizes the icon has: each is a
+    // drawing of its own, up to the large ones of a menu on a large screen.
+    const QList<QSize> sizes = frmMain->windowIcon().availableSizes();
+    for (int size : { 16, 32, 64, 128, 256 })
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 void TestStartup::pickListsOpenByKeyAndMouse_data()
@@ -607,26 +604,36 @@ void TestStartup::pickListsOpenByKeyAndMouse()
     auto *combo = frmMain->findChild<QComboBox *>(box);
     QVERIFY(combo);
     QVERIFY(combo->count() > 2);
-    // A pick by key, with the list closed.
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down);
-    QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(combo->currentIndex(), 1);
-
-    if (how == QLatin1String("Alt+Down"))
-        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
-    else if (how == QLatin1String("F4"))
-        QTest::keyClick(combo, Qt::Key_F4);
-    else
-        QTest::mouseClick(combo, Qt::LeftButton);
+    const auto open = [&] {
+        if (how == QLatin1String("Alt+Down"))
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        else if (how == QLatin1String("F4"))
+            QTest::keyClick(combo, Qt::Key_F4);
+        else
+            QTest::mouseClick(combo, Qt::LeftButton);
+    };
+    // Opened for the first time this way: the list is made then, complete, with no pick yet.
+    open();
     auto *list = qobject_cast<QListView *>(combo->view());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
     QVERIFY(list->uniformItemSizes());
+    QCOMPARE(list->model()->rowCount(), combo->count());
+    QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), -1);
+
+    // A pick by key with the list closed is selected in the list when it opens again.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 1);
+    open();
+    QTRY_VERIFY(list->isVisible());
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.constFirst().row(), 1);
-    QCOMPARE(list->model()->rowCount(), combo->count());
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(combo->currentIndex(), 1);

@@ -258,6 +258,27 @@ void TdmMain::appendSorted(const char *sql, int column, QStringList &target, Sor
     target += names.take();
 }
 
+int TdmMain::GetGebaeude(const QString &name, NameValueList &res)
+{
+    return ExecuteSelect(QStringLiteral("select * from produktionsgebaeude where name = ?;"), { name }, res);
+}
+
+int TdmMain::GetFoerderung(const QString &name, NameValueList &res)
+{
+    return ExecuteSelect(QStringLiteral("select * from foerderungen where name = ?;"), { name }, res);
+}
+
+int TdmMain::GetProduzenten(const QString &good, NameValueList &res)
+{
+    return ExecuteSelect(QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;"), { good }, res);
+}
+
+int TdmMain::GetProduzent(const QString &good, const QString &name, NameValueList &res)
+{
+    return ExecuteSelect(
+        QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;"), { good, name }, res);
+}
+
 // The lists come back in the order they are shown. The database does not sort them: the
 // collation sorts anyway, and names equal under it are ordered by their stored value as
 // "order by" on the column did.

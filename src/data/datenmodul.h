@@ -41,6 +41,13 @@ public:
     // statement succeeded without rows. Returns the number of rows.
     int ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res);
 
+    // One building or buff by its name, every producer of a good, and one producer of a
+    // good by its name, as ExecuteSelect gives them ("select *").
+    int GetGebaeude(const QString &name, NameValueList &res);
+    int GetFoerderung(const QString &name, NameValueList &res);
+    int GetProduzenten(const QString &good, NameValueList &res);
+    int GetProduzent(const QString &good, const QString &name, NameValueList &res);
+
     // The pick lists' names, appended in the order the lists show them.
     void GetProdsStaetten(QStringList &names);
     void GetFoerderungen(QStringList &names);

@@ -6,6 +6,8 @@
 #include "data/sortednames.h"
 #include "forms/chainmodel.h"
 #include "forms/guard.h"
+#include "forms/inputfilters.h"
+#include "forms/pagesetup.h"
 #include "forms/picklist.h"
 #include "forms/timecalc.h"
 #include "settings/inifile.h"
@@ -21,7 +23,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -31,21 +32,13 @@
 #include <QStringListModel>
 #include <QTabBar>
 #include <QTextCursor>
-#include <QValidator>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 TfrmMain *frmMain = nullptr;
 
 namespace {
-
-const QString kBuildingByName = QStringLiteral("select * from produktionsgebaeude where name = ?;");
-const QString kBuffByName = QStringLiteral("select * from foerderungen where name = ?;");
-const QString kBuildingsByGood = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;");
-const QString kBuildingByGoodAndName
-    = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;");
 
 // Input checks both pages share. An empty box or one that holds no number counts as 0.
 const QString kMinutesMessage = QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben");
@@ -94,81 +87,6 @@ public:
 private:
     QComboBox *m_box;
 };
-
-// Refuses letters (and any other character but a digit) as they are typed into a box, and
-// with a limit, any digit that would make the box longer than that. Only typing is filtered:
-// a paste or a drop is no key press, so pasted text reaches the input checks, which answer
-// it with their input error report.
-class DigitKeys : public QObject {
-public:
-    DigitKeys(int limit, QObject *parent) : QObject(parent), m_limit(limit) { }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (!edit)
-            return false;
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            // Ctrl with a key is a command (Ctrl+V pastes), not typing; Ctrl+Alt is AltGr.
-            const Qt::KeyboardModifiers modifiers = key->modifiers();
-            if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
-                return false;
-            return refuses(edit, key->text());
-        }
-        if (event->type() == QEvent::InputMethod)
-            return refuses(edit, static_cast<QInputMethodEvent *>(event)->commitString());
-        return false;
-    }
-
-private:
-    bool refuses(const QLineEdit *edit, const QString &text) const
-    {
-        // Keys without a printable character (Backspace, Enter ...) do what they do.
-        QString typed;
-        for (const QChar c : text) {
-            if (c.isPrint())
-                typed += c;
-        }
-        if (typed.isEmpty())
-            return false;
-        for (const QChar c : std::as_const(typed)) {
-            if (c < u'0' || c > u'9')
-                return true;
-        }
-        return m_limit > 0 && edit->text().size() - edit->selectedText().size() + typed.size() > m_limit;
-    }
-
-    int m_limit;
-};
-
-// Cuts what is pasted or dropped into a box to its first characters; refuses nothing, so the
-// input check sees whatever the paste held. A production time the program takes over from the
-// database goes past it (setUnlimitedText).
-class FirstCharacters : public QValidator {
-public:
-    FirstCharacters(int limit, QObject *parent) : QValidator(parent), m_limit(limit) { }
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (input.size() > m_limit) {
-            input.truncate(m_limit);
-            pos = std::min(pos, m_limit);
-        }
-        return Acceptable;
-    }
-
-private:
-    int m_limit;
-};
-
-void setUnlimitedText(QLineEdit *edit, const QString &text)
-{
-    const QValidator *limit = edit->validator();
-    edit->setValidator(nullptr);
-    edit->setText(text);
-    edit->setValidator(limit);
-}
 
 void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
 {
@@ -289,65 +207,6 @@ void setSortedItems(QComboBox *box, const QStringList &items)
     setItems(box, sorted.take());
 }
 
-// Whether a one-line caption surely fits its label. The text's advance is measured once;
-// the label's own size hint lays the text out three times over (for its minimum size too).
-// The size hint of a plain caption without frame, margin or indent is the advance rounded
-// up, so a caption that clears the room by more than a pixel fits; anything closer, or any
-// other label, is left to the size hint.
-bool surelyFits(const QLabel *label)
-{
-    if (label->frameWidth() > 0 || label->margin() != 0 || label->indent() > 0 || label->textFormat() == Qt::RichText
-        || label->text().contains(u'&') || Qt::mightBeRichText(label->text()))
-        return false;
-    return label->fontMetrics().horizontalAdvance(label->text()) + 1 < label->contentsRect().width();
-}
-
-void fitCaptions(QWidget *page)
-{
-    // Captions are sized for Tahoma; widen them where the fallback font needs more room.
-    for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && !label->wordWrap() && !surelyFits(label))
-            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    }
-}
-
-// Runs a piece of set-up when a widget is first shown, before it is first drawn, so that
-// the pages the user has not opened yet cost nothing at start-up.
-class OnFirstShow : public QObject {
-public:
-    OnFirstShow(QWidget *widget, std::function<void()> setUp) : QObject(widget), m_setUp(std::move(setUp))
-    {
-        widget->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched == parent() && m_setUp) {
-            watched->removeEventFilter(this);
-            std::exchange(m_setUp, nullptr)();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_setUp;
-};
-
-void describeByHints(QWidget *window)
-{
-    // The long part of a hint is what the status bar shows under the mouse; a screen reader
-    // user gets the same text as the control's description. A control without a hint of its
-    // own shows the hint of its container (the "wer bufft" items), and so describes itself.
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
-        for (const QWidget *holder = widget; holder && holder != window; holder = holder->parentWidget()) {
-            if (!holder->statusTip().isEmpty()) {
-                widget->setAccessibleDescription(holder->statusTip());
-                break;
-            }
-        }
-    }
-}
-
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
 {
     ui->setupUi(this);
@@ -453,23 +312,7 @@ void TfrmMain::keepResultReadable()
     // by a screen reader, but it keeps the subdued look of a box the user does not type into:
     // the colours of a disabled box, with the text close to normal text whatever the style's
     // disabled colour. Only the selection keeps its active colours, so that it shows.
-    const QPalette app = palette();
-    QPalette result = ui->mmoErg->palette();
-    const QColor text = app.color(QPalette::Active, QPalette::Text);
-    const QColor base = app.color(QPalette::Disabled, QPalette::Base);
-    const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
-        text.greenF() * 0.8f + base.greenF() * 0.2f, text.blueF() * 0.8f + base.blueF() * 0.2f);
-    for (int r = 0; r < QPalette::NColorRoles; ++r) {
-        const auto role = static_cast<QPalette::ColorRole>(r);
-        if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
-            continue;
-        const QBrush disabled = app.brush(QPalette::Disabled, role);
-        result.setBrush(QPalette::Active, role, disabled);
-        result.setBrush(QPalette::Inactive, role, disabled);
-    }
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        result.setColor(group, QPalette::Text, readable);
-    ui->mmoErg->setPalette(result);
+    ui->mmoErg->setPalette(styles::readOnlyLook(palette(), ui->mmoErg->palette()));
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -735,7 +578,7 @@ void TfrmMain::cbxStaettenChange(QObject *sender)
     Pick pick(ui->cbxStaetten, m_shownStaetten);
     const QString name = ui->cbxStaetten->currentText();
     NameValueList found;
-    const int rows = dmMain->ExecuteSelect(kBuildingByName, { name }, found);
+    const int rows = dmMain->GetGebaeude(name, found);
     if (rows == 0)
         throw notFound(name);
     checkLookup(found, rows, kBuilding, kBuildingNumbers);
@@ -765,7 +608,7 @@ void TfrmMain::cbxBuffChange(QObject *sender)
     Pick pick(ui->cbxBuff, m_shownBuff);
     const QString name = ui->cbxBuff->currentText();
     NameValueList found;
-    const int rows = dmMain->ExecuteSelect(kBuffByName, { name }, found);
+    const int rows = dmMain->GetFoerderung(name, found);
     if (rows == 0)
         throw notFound(name);
     checkLookup(found, rows, kBuff, kBuffNumbers);
@@ -838,7 +681,7 @@ void TfrmMain::cbxWarenChange(QObject *sender)
     Pick pick(ui->cbxWaren, m_shownWaren);
     const QString good = ui->cbxWaren->currentText();
     NameValueList found;
-    const int producers = dmMain->ExecuteSelect(kBuildingsByGood, { good }, found);
+    const int producers = dmMain->GetProduzenten(good, found);
     if (producers == 0)
         throw notFound(good);
     checkLookup(found, producers, kBuilding, kBuildingNumbers);
@@ -863,7 +706,7 @@ void TfrmMain::edtGebaeudeChange(QObject *sender)
     Pick pick(ui->edtGebaeude, m_shownGebaeude);
     const QString building = ui->edtGebaeude->currentText();
     NameValueList found;
-    const int rows = dmMain->ExecuteSelect(kBuildingByGoodAndName, { ui->cbxWaren->currentText(), building }, found);
+    const int rows = dmMain->GetProduzent(ui->cbxWaren->currentText(), building, found);
     if (rows == 0)
         throw notFound(building);
     checkLookup(found, rows, kBuilding, kBuildingNumbers);
@@ -1004,11 +847,12 @@ TfrmTimeCalc *TfrmMain::timeCalc()
     // would cost the first frame half a millisecond.
     if (!frmTimeCalc) {
         frmTimeCalc = new TfrmTimeCalc(this);
+        connect(frmTimeCalc, &TfrmTimeCalc::hintChanged, this, &TfrmMain::showHint);
         frmTimeCalc->EndDateTime = m_buffEnd;
         frmTimeCalc->BuffRange = m_buffRange;
         // Its buttons take the icon set the main window shows.
-        if (m_glyphSet >= 0)
-            ChangeGlyphs(this, m_glyphSet);
+        if (m_glyphSet)
+            ChangeGlyphs(this, *m_glyphSet);
     }
     return frmTimeCalc;
 }
@@ -1132,22 +976,20 @@ void TfrmMain::ActivateStyle(QObject *, const QString &styleName)
 
 void TfrmMain::SetGlyphs(QObject *sender)
 {
-    const int set = styles::iconSetFor(CurrentStyleName);
-    if (set >= 0)
-        ChangeGlyphs(sender, set);
+    if (const auto set = styles::iconSetFor(CurrentStyleName))
+        ChangeGlyphs(sender, *set);
 }
 
-void TfrmMain::ChangeGlyphs(QObject *, int typ)
+void TfrmMain::ChangeGlyphs(QObject *, styles::IconSet typ)
 {
     static const QStringList light = { QStringLiteral("calculator"), QStringLiteral("emergency-exit_white"),
         QStringLiteral("delete_white"), QStringLiteral("time_arrow_white") };
     static const QStringList dark = { QStringLiteral("calculator_black"), QStringLiteral("emergency-exit_black"),
         QStringLiteral("delete_black"), QStringLiteral("time_arrow_black") };
-    if (typ != 0 && typ != 1)
-        return;
     m_glyphSet = typ;
-    const QStringList &list = typ == 0 ? light : dark;
-    const QString small = typ == 0 ? QStringLiteral("clock") : QStringLiteral("clock_black");
+    const bool lightSet = typ == styles::IconSet::Light;
+    const QStringList &list = lightSet ? light : dark;
+    const QString small = lightSet ? QStringLiteral("clock") : QStringLiteral("clock_black");
     ui->btnCalcTargetDateTime->setIcon(styles::icon(small));
     ui->btnCalc->setIcon(styles::icon(list.at(0)));
     ui->btnClose->setIcon(styles::icon(list.at(1)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/namevaluelist.h"
+#include "styles/styles.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -95,7 +97,7 @@ public:
     void mnuStyleClick(QObject *sender);
     void ActivateStyle(QObject *sender, const QString &styleName);
     void SetGlyphs(QObject *sender);
-    void ChangeGlyphs(QObject *sender, int typ);
+    void ChangeGlyphs(QObject *sender, styles::IconSet typ);
 
     // Help: the information window with the version, the licence and the files in use.
     void mnuUeberClick(QObject *sender);
@@ -141,7 +143,7 @@ private:
     qint32 m_buffRange = 0;
     // The icon set the buttons show (0 light, 1 dark, -1 none chosen yet): a style without a
     // set of its own keeps the one before it, also for a dialog made after the switch.
-    int m_glyphSet = -1;
+    std::optional<styles::IconSet> m_glyphSet;
     // The item each pick list showed after its last pick that went through (-1: none); a
     // pick that fails goes back to it.
     int m_shownStaetten = -1;
@@ -166,11 +168,5 @@ void setItems(QComboBox *box, const QStringList &items);
 
 // Adds items in the locale's alphabetical order, letter case ignored (see SortedNames).
 void setSortedItems(QComboBox *box, const QStringList &items);
-
-// Gives every control with a long hint that hint as its accessible description.
-void describeByHints(QWidget *window);
-
-// Widens the fixed-size captions of a window where the font in use needs more room.
-void fitCaptions(QWidget *window);
 
 extern TfrmMain *frmMain;
