@@ -4,6 +4,7 @@
 
 #include "calc/failure.h"
 #include "data/namevaluelist.h"
+#include "fileio.h"
 #include "styles/focusmark.h"
 #include "styles/styles.h"
 
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void everyClosePathEnds();
     void missingDatabaseListsSearchedFolders();
     void databaseFromTheUsersDataFolder();
+    void brokenDatabaseGivesWayToTheNext_data();
+    void brokenDatabaseGivesWayToTheNext();
     void helpMenu();
     void guideExplainsEachPage_data();
     void guideExplainsEachPage();
@@ -150,7 +153,10 @@ void TestStartup::engineFailuresEndTheHandler()
         dm.ExecuteSelect(QStringLiteral("select 1"), {}, list);
         QFAIL("a missing database must fail");
     } catch (const Failure &failure) {
-        QCOMPARE(failure.text(), QStringLiteral("unable to open database file"));
+        QCOMPARE(failure.text(),
+            QStringLiteral("Die Spieldatenbank %1 kann nicht geöffnet werden.")
+                .arg(QDir::toNativeSeparators(dm.dbName)));
+        QCOMPARE(failure.detail(), QStringLiteral("unable to open database file"));
     }
     QVERIFY(!QFile::exists(dm.dbName));
     QVERIFY(makeDatabase(dm.dbName, "CREATE TABLE t (a); INSERT INTO t VALUES (7);"));
@@ -161,7 +167,10 @@ void TestStartup::engineFailuresEndTheHandler()
         dm.ExecuteSelect(QStringLiteral("select * from nirgends"), {}, list);
         QFAIL("a missing table must fail");
     } catch (const Failure &failure) {
-        QCOMPARE(failure.text(), QStringLiteral("no such table: nirgends"));
+        QCOMPARE(failure.text(),
+            QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'nirgends'.")
+                .arg(QDir::toNativeSeparators(dm.dbName)));
+        QCOMPARE(failure.detail(), QStringLiteral("no such table: nirgends"));
     }
     QCOMPARE(list.count(), 1); // no "empty" line on the failure path
 }
@@ -179,7 +188,10 @@ void TestStartup::missingTableLeavesLaterListsEmpty()
     const SeenBox &box = program.startupBoxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.text, QStringLiteral("no such table: foerderungen."));
+    QCOMPARE(box.text,
+        QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'foerderungen'.")
+            .arg(QDir::toNativeSeparators(program.databasePath())));
+    QCOMPARE(box.informativeText, QStringLiteral("no such table: foerderungen"));
     QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(program.ui()->cbxBuff->count(), 0);
     QCOMPARE(program.ui()->cbxStaetten->count(), 0);
@@ -436,7 +448,9 @@ void TestStartup::missingDatabaseListsSearchedFolders()
     QCOMPARE(box.informativeText.split(QLatin1Char('\n')),
         (QStringList{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
             QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("data/velmarrozedide/"))),
-            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))) }));
+            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))),
+            QDir::toNativeSeparators(QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide")))
+                + QLatin1Char('/')) }));
     // Nothing was made in any of them.
     QCOMPARE(QDir(program.userFolders.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
@@ -456,6 +470,55 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
     QVERIFY(QFile::exists(program.configPath()));
     QVERIFY(!QFile::exists(program.userFolders.filePath(QStringLiteral("config"))));
+}
+
+void TestStartup::brokenDatabaseGivesWayToTheNext_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the broken file in the user's data folder
+    QTest::addColumn<QString>("problem"); // %1: its path
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("no database") << QByteArray("Sägewerk;3:00;Bretter;1\r\n").repeated(40)
+                                 << QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.")
+                                 << QStringLiteral("file is not a database");
+    QTest::newRow("empty file") << QByteArray()
+                                << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'produktionsgebaeude'.")
+                                << QStringLiteral("no such table: produktionsgebaeude");
+}
+
+void TestStartup::brokenDatabaseGivesWayToTheNext()
+{
+    // A broken file in the user's data folder would hide the installed sample: it is named,
+    // and the next good one is taken.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QFETCH(QString, detail);
+    Program program;
+    const QString userData = program.userFolders.filePath(QStringLiteral("data/velmarrozedide"));
+    const QString system = program.userFolders.filePath(QStringLiteral("system/velmarrozedide"));
+    QVERIFY(QDir().mkpath(userData));
+    QVERIFY(QDir().mkpath(system));
+    const QString broken = userData + QStringLiteral("/fennrath.db3");
+    const QString good = system + QStringLiteral("/fennrath.db3");
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(makeDatabase(good, QByteArray(kSchema) + kRows));
+    QVERIFY(program.run());
+    QCOMPARE(program.startupBoxes.size(), 1);
+    const SeenBox &box = program.startupBoxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(box.text,
+        problem.arg(QDir::toNativeSeparators(broken)) + QStringLiteral("\n\nVerwendet wird die Spieldatenbank ")
+            + QDir::toNativeSeparators(good) + QLatin1Char('.'));
+    QCOMPARE(box.informativeText, detail);
+    QCOMPARE(dmMain->dbName, good);
+    QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+    program.end();
+    // Looking into the broken file changed nothing and left nothing beside it.
+    QCOMPARE(readBytes(broken), content);
+    QCOMPARE(QDir(userData).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("fennrath.db3") });
 }
 
 void TestStartup::helpMenu()
