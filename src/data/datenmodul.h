@@ -1,18 +1,22 @@
 #pragma once
 
 #include "calc/chain.h"
+#include "calc/failure.h"
 #include "data/namevaluelist.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct sqlite3;
 class SortedNames;
 
 // The connection to the game database and every statement the program runs against it.
-// The database is only read; it is never created. Engine failures are thrown as Failure
-// with the engine's own message and end the calling handler.
+// The database is only read; it is never created. Engine failures are thrown as Failure,
+// said in German with the database's path, the engine's own message as its detail, and end
+// the calling handler.
 class TdmMain : public QObject {
     Q_OBJECT
 
@@ -26,6 +30,11 @@ public:
     static constexpr int kBusyTimeoutMs = 3000;
 
     void DataModuleCreate();
+
+    // A quick look at a game database before it is taken: opens the file and prepares a
+    // statement on each table the program reads, which reads its schema (not its rows). The
+    // failure that taking it would bring; none when the file looks like a game database.
+    static std::optional<Failure> checkDatabase(const QString &path);
 
     // Runs cmd with values bound to its parameters in order and appends one line per
     // column and row ("<column><row>=<value>") to res, or the single line "empty" when the

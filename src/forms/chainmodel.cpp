@@ -20,6 +20,28 @@ QStringList buffTexts()
     return texts;
 }
 
+// A spreadsheet reads a tab as the end of a cell and a line break as the end of a row.
+QString copiedCell(QString text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 bool isNumberColumn(int column)
 {
     return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
@@ -33,15 +55,6 @@ TChainModel::TChainModel(QObject *parent) : QAbstractTableModel(parent)
     setObjectName(QStringLiteral("KetteModel"));
 }
 
-void TChainModel::clear()
-{
-    beginResetModel();
-    m_hasResult = false;
-    m_result = {};
-    endResetModel();
-    Q_EMIT resultChanged();
-}
-
 void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
 {
     clear();
@@ -49,6 +62,15 @@ void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &targe
     m_target = target;
     m_quantity = quantity;
     recompute();
+}
+
+void TChainModel::clear()
+{
+    beginResetModel();
+    m_hasResult = false;
+    m_result = {};
+    endResetModel();
+    Q_EMIT resultChanged();
 }
 
 void TChainModel::recompute()
@@ -97,10 +119,10 @@ QString TChainModel::tabSeparated() const
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
         for (int column = 0; column < ColumnCount; ++column)
-            cells << cellText(row, column);
+            cells << copiedCell(cellText(row, column));
         lines << cells.join(QLatin1Char('\t'));
     }
-    lines << summary();
+    lines << copiedCell(summary());
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -22,13 +22,14 @@ public:
     // Computes the chain of quantity pieces of target from the given buildings. A failure
     // leaves no result and is thrown on.
     void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
-    bool hasResult() const { return m_hasResult; }
-    // Drops the result: no rows and no summary. The choices stay.
+    // No result any more: no rows, no summary, nothing to copy.
     void clear();
+    bool hasResult() const { return m_hasResult; }
 
     // "Längste Laufzeit: <duration text>(<building>)", empty without result.
     QString summary() const;
-    // The table as tab-separated lines with the header and the summary, for a spreadsheet.
+    // The table as tab-separated lines with the header and the summary, for a spreadsheet. A
+    // tab or line break inside a name becomes a space, so that every row keeps its columns.
     QString tabSeparated() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -4,6 +4,7 @@
 #include "calc/calc.h"
 #include "data/datenmodul.h"
 #include "data/sortednames.h"
+#include "forms/anleitung.h"
 #include "forms/chainmodel.h"
 #include "forms/guard.h"
 #include "forms/inputfilters.h"
@@ -158,6 +159,35 @@ private:
     bool m_done = false;
 };
 
+// The game database to take: the first one found, unless it cannot be read as a game
+// database and a later one can (a broken file in the user's data folder would hide the
+// installed sample). The files passed over are told once. Only when there is a choice is
+// any file looked into.
+QString chooseDatabase(const QString &programFolder)
+{
+    const QStringList found = locations::databasesFound(programFolder);
+    if (found.size() < 2)
+        return found.value(0);
+    QStringList problems;
+    QStringList details;
+    for (const QString &path : found) {
+        const std::optional<Failure> problem = TdmMain::checkDatabase(path);
+        if (!problem) {
+            if (!problems.isEmpty()) {
+                problems.append(QString());
+                problems.append(
+                    QStringLiteral("Verwendet wird die Spieldatenbank %1.").arg(QDir::toNativeSeparators(path)));
+                guard::showInformation(problems.join(QLatin1Char('\n')), details.join(QLatin1Char('\n')));
+            }
+            return path;
+        }
+        problems.append(problem->text());
+        details.append(problem->detail());
+    }
+    // None reads: the first is taken, and its first statement tells what is wrong with it.
+    return found.constFirst();
+}
+
 } // namespace
 
 void setItems(QComboBox *box, const QStringList &items)
@@ -304,15 +334,28 @@ void TfrmMain::wireEvents()
     on(ui->btnCalcTargetDateTime, &QToolButton::clicked, &TfrmMain::btnCalcTargetDateTimeClick);
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
     on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
+    on(ui->mnuAnleitung, &QAction::triggered, &TfrmMain::mnuAnleitungClick);
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
     on(ui->btnKetteBerechnen, &QPushButton::clicked, &TfrmMain::btnKetteBerechnenClick);
     on(ui->btnKetteKopieren, &QPushButton::clicked, &TfrmMain::btnKetteKopierenClick);
     on(ui->tvKette->findChild<QAction *>(QStringLiteral("actKetteKopieren")), &QAction::triggered,
         &TfrmMain::btnKetteKopierenClick);
     QObject::connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (ui->PageControl1->currentWidget() == ui->tbsKette)
+        // A list that could not be read is read again when its page is shown. Should it fail
+        // again, it stays empty without a message: going to a page asks for no list, and the
+        // failure is told when the list is opened.
+        QWidget *page = ui->PageControl1->currentWidget();
+        if (page == ui->tbsBuff) {
+            if (readListAgain(ui->cbxBuff, false))
+                readListAgain(ui->cbxStaetten, false);
+        } else if (page == ui->tbsMenge) {
+            readListAgain(ui->cbxWaren, false);
+        } else if (page == ui->tbsKette && readListAgain(ui->cbxWaren, false)) {
             guard::run([this] { tbsKetteShow(ui->tbsKette); });
+        }
     });
+    for (QComboBox *box : { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren, ui->cbxKetteWare })
+        box->installEventFilter(this);
     QObject::connect(
         m_chain, &TChainModel::resultChanged, this, [this] { ui->lblKetteSumme->setText(m_chain->summary()); });
 
@@ -332,7 +375,7 @@ void TfrmMain::wireEvents()
 
 void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUse)
 {
-    const QString database = locations::findDatabase(programFolder);
+    const QString database = chooseDatabase(programFolder);
     dmMain->dbName = database.isEmpty() ? programFolder + locations::databaseFileName() : database;
     ConfigFileName = locations::settingsFile(programFolder);
     if (database.isEmpty()) {
@@ -355,24 +398,92 @@ void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUs
         ActivateStyle(this, CurrentStyleName);
     } else {
         CurrentStyleName = styleInUse;
+        m_styleAtStart = CurrentStyleName;
+        m_takeOverAtStart = false;
     }
 }
 
 void TfrmMain::FormActivate()
 {
+    // A failure ends the fill: the lists after the failing one stay empty, and the icon set
+    // waits until every list is read.
+    m_unreadLists = { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren };
+    m_glyphsPending = true;
+    fillList(ui->cbxBuff);
+    fillList(ui->cbxStaetten);
+    fillList(ui->cbxWaren);
+}
+
+void TfrmMain::fillList(QComboBox *box)
+{
     {
-        ListFill fill(ui->cbxBuff);
-        dmMain->GetFoerderungen(fill.items);
+        ListFill fill(box);
+        if (box == ui->cbxBuff)
+            dmMain->GetFoerderungen(fill.items);
+        else if (box == ui->cbxStaetten)
+            dmMain->GetProdsStaetten(fill.items);
+        else
+            dmMain->GetProdWaren(fill.items);
     }
-    {
-        ListFill fill(ui->cbxStaetten);
-        dmMain->GetProdsStaetten(fill.items);
+    m_unreadLists.remove(box);
+    if (m_unreadLists.isEmpty() && m_glyphsPending) {
+        m_glyphsPending = false;
+        SetGlyphs(this);
     }
-    {
-        ListFill fill(ui->cbxWaren);
-        dmMain->GetProdWaren(fill.items);
+}
+
+bool TfrmMain::readListAgain(QComboBox *box, bool tell)
+{
+    if (!m_unreadLists.contains(box))
+        return true;
+    if (tell)
+        return guard::run([&] { fillList(box); });
+    bool read = false;
+    guard::run([&] {
+        try {
+            fillList(box);
+            read = true;
+        } catch (const Failure &) {
+            // Told when the list is opened.
+        }
+    });
+    return read;
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every way of opening a list by hand starts with a key, mouse button or touch on it (not
+    // the keys that leave it). A list read again in vain is not opened: the failure message
+    // was the answer.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return QMainWindow::eventFilter(watched, event);
+        default:
+            break;
+        }
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        if (watched == ui->cbxKetteWare) {
+            if (m_unreadLists.contains(ui->cbxWaren)) {
+                if (!readListAgain(ui->cbxWaren, true))
+                    return true;
+                guard::run([this] { tbsKetteShow(ui->tbsKette); });
+            }
+        } else if (auto *box = qobject_cast<QComboBox *>(watched); box && m_unreadLists.contains(box)) {
+            if (!readListAgain(box, true))
+                return true;
+        }
+        break;
+    default:
+        break;
     }
-    SetGlyphs(this);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -683,15 +794,19 @@ bool TfrmMain::CheckValuesKette(QObject *)
 
 void TfrmMain::btnKetteBerechnenClick(QObject *sender)
 {
-    // The table answered the previous input; it must not stand for this one, not even while
-    // the input check tells what is wrong with it.
+    // The table answered the previous input; it must not stand for this one, not while the
+    // input check tells what is wrong with it, nor when reading the database fails.
     m_chain->clear();
     if (!CheckValuesKette(sender))
         return;
     QList<calc::ChainBuilding> buildings;
     dmMain->GetAlleGebaeude(buildings);
-    m_chain->calculate(calc::ChainCatalogue(std::move(buildings)), ui->cbxKetteWare->currentText(),
-        calc::wholeNumber(ui->edtKetteMenge->text()));
+    calc::ChainCatalogue catalogue(std::move(buildings));
+    // The list may be older than the database: a good no building makes any more.
+    const QString target = ui->cbxKetteWare->currentText();
+    if (catalogue.producers(target).isEmpty())
+        throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
+    m_chain->calculate(std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()));
 }
 
 void TfrmMain::btnKetteKopierenClick(QObject *)
@@ -781,19 +896,34 @@ void TfrmMain::ReadSavedStyle(QObject *)
     CurrentStyleName = file.value(QStringLiteral("Schema"), QStringLiteral("Style"), QStringLiteral("Carbon"));
     ui->mnuProdzeituebernahme->setChecked(
         settings::readOnOff(file.value(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"))));
+    m_styleAtStart = CurrentStyleName;
+    m_takeOverAtStart = ui->mnuProdzeituebernahme->isChecked();
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
 }
 
 void TfrmMain::WriteUsedStyle(QObject *)
 {
+    // The file is read anew: another instance may have written it since this one started.
+    // Only what this instance changed goes into it, and what the file lacks; everything else
+    // stays as the file has it now.
     settings::IniFile file = settings::IniFile::read(ConfigFileName);
-    file.setValue(QStringLiteral("Schema"), QStringLiteral("Style"), CurrentStyleName);
-    file.setValue(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"),
-        ui->mnuProdzeituebernahme->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString schema = QStringLiteral("Schema");
+    const QString style = QStringLiteral("Style");
+    const QString section = QStringLiteral("Produktionszeit");
+    const QString takeOverKey = QStringLiteral("Übernehmen");
+    const bool takeOver = ui->mnuProdzeituebernahme->isChecked();
+    if (CurrentStyleName != m_styleAtStart || !file.contains(schema, style))
+        file.setValue(schema, style, CurrentStyleName);
+    if (takeOver != m_takeOverAtStart || !file.contains(section, takeOverKey))
+        file.setValue(section, takeOverKey, takeOver ? QStringLiteral("1") : QStringLiteral("0"));
     // The user's config folder is made at the first close; should that fail, so does the write.
     locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
+    // What the file holds now is what a later write compares with (a log-off writes first,
+    // the close after it).
+    m_styleAtStart = CurrentStyleName;
+    m_takeOverAtStart = takeOver;
 }
 
 void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
@@ -805,6 +935,17 @@ void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
 
 // ---------------------------------------------------------------------------------------
 // Help
+
+void TfrmMain::mnuAnleitungClick(QObject *)
+{
+    // Made on first use and kept, so that it opens where the user left it.
+    if (!m_anleitung)
+        m_anleitung = new TfrmAnleitung(this);
+    m_anleitung->showPage(ui->PageControl1->currentIndex());
+    m_anleitung->show();
+    m_anleitung->raise();
+    m_anleitung->activateWindow();
+}
 
 void TfrmMain::mnuUeberClick(QObject *)
 {

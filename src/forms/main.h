@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QStatusBar;
 class TChainModel;
+class TfrmAnleitung;
 class TfrmTimeCalc;
 
 namespace Ui {
@@ -99,6 +101,7 @@ public:
     void ChangeGlyphs(QObject *sender, styles::IconSet typ);
 
     // Help: the information window with the version, the licence and the files in use.
+    void mnuAnleitungClick(QObject *sender);
     void mnuUeberClick(QObject *sender);
 
     // Shows a long hint in the second status-bar panel.
@@ -106,6 +109,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -121,12 +125,19 @@ private:
     void updateBuffEnd();
     void showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted);
     void showInfoWarning();
+    // Fills one of the three lists read from the database (cbxBuff, cbxStaetten, cbxWaren).
+    void fillList(QComboBox *box);
+    // Reads a list again that could not be read before (a database locked at start-up, for
+    // one); a list that was read is left as it is. False when it fails again; the failure
+    // message is shown when tell is set.
+    bool readListAgain(QComboBox *box, bool tell);
     void FormCloseQuery();
     void FormClose();
 
     std::unique_ptr<Ui::TfrmMain> ui;
     QLabel *m_statusNotice = nullptr;
     QLabel *m_statusHint = nullptr;
+    TfrmAnleitung *m_anleitung = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
@@ -144,6 +155,15 @@ private:
     int m_shownGebaeude = -1;
     bool m_terminate = false;
     bool m_activated = false;
+    // The lists whose last reading failed; they are read again when opened or when their
+    // page is shown. The icon set follows once every list is read.
+    QSet<QComboBox *> m_unreadLists;
+    bool m_glyphsPending = false;
+    // The settings as this instance read them at start (or its start state without a file):
+    // at close only what differs from them is written, so that another instance's changes
+    // made meanwhile stay.
+    QString m_styleAtStart;
+    bool m_takeOverAtStart = false;
 };
 
 // Adds items to a pick list in one go, so that even very long lists fill quickly.
