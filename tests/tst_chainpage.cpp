@@ -370,7 +370,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, kAppTitle);
         QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Regen → Regen verbraucht mehr, als sie herstellt."));
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt."));
         // No result: no rows, no summary, nothing to copy.
         QCOMPARE(table()->rowCount(), 0);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
@@ -388,7 +389,8 @@ private Q_SLOTS:
         QList<SeenBox> boxes = answering(
             [] { QVERIFY(pickInTable(QStringLiteral("Saft"), TChainModel::Gebaeude, QStringLiteral("Kreislauf"))); });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Saft → Saft verbraucht mehr, als sie herstellt."));
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Die Kette Saft → Saft verbraucht mindestens so viel, wie sie herstellt."));
         QCOMPARE(shownRows(), before);
         // The failed choice was not kept.
         QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Saft")).isEmpty());

@@ -159,8 +159,10 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
     case OptionsRole:
         if (column == Gebaeude)
             return row.producers;
+        // The level list is made when an editor asks for it: a chain of thousands of goods
+        // with thousands of levels each would otherwise hold millions of texts.
         if (column == Stufe)
-            return row.levels;
+            return calc::chainLevelTexts(row.firstLevel, row.highestLevel);
         if (column == Buff)
             return buffTexts();
         return {};
@@ -258,11 +260,13 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
                 choice.level = 0;
             choice.building = text;
             break;
-        case Stufe:
-            if (!row.levels.contains(text))
+        case Stufe: {
+            const std::optional<qint32> level = calc::parseWholeNumber(text);
+            if (!level || *level < row.firstLevel || *level > row.highestLevel)
                 return false;
-            choice.level = text.toInt();
+            choice.level = *level;
             break;
+        }
         case Buff:
             if (calc::chainBuffFromText(text) == 0)
                 return false;
