@@ -447,6 +447,7 @@ private Q_SLOTS:
         QCOMPARE(mehl.cycles, 10);
         QCOMPARE(rowOf(result, QStringLiteral("Korn")).demand, 30);
         QCOMPARE(result.skipped, QStringList{ message });
+        QCOMPARE(result.skippedBuildings, QStringList{ QStringLiteral("Mühle") });
 
         // A choice of the faulty one takes the valid one.
         const ChainResult chosen = compute(ChainCatalogue({ faulty, windmill, bakery }), QStringLiteral("Brot"), 5,

@@ -141,22 +141,25 @@ struct Node {
 // valid data, with the row fields that show them. Producers with faulty data are left out
 // and their messages collected; when none is left, the first message is the failure.
 Producer chooseProducer(
-    Node &node, const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice, QStringList &skipped)
+    Node &node, const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice, ChainResult &result)
 {
     const QList<qsizetype> producers = catalogue.producers(good);
     const QStringList names = catalogue.producerNames(good);
     std::vector<Producer> valid;
     QStringList faults;
+    QStringList faulty;
     for (qsizetype i = 0; i < producers.size(); ++i) {
         try {
             valid.push_back(checkedProducer(catalogue.buildings().at(producers.at(i)), producers.at(i), names.at(i)));
         } catch (const Failure &failure) {
             faults.append(failure.text());
+            faulty.append(names.at(i));
         }
     }
     if (valid.empty())
         throw Failure(faults.constFirst());
-    skipped.append(faults);
+    result.skipped.append(faults);
+    result.skippedBuildings.append(faulty);
 
     const Producer *chosen = &valid.front();
     for (const Producer &producer : valid) {
@@ -186,7 +189,7 @@ Producer chooseProducer(
 // The goods of the chain in the order a breadth-first walk from the target meets them,
 // over the first ingredient before the second.
 std::vector<Node> discover(const ChainCatalogue &catalogue, const QString &target,
-    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, QStringList &skipped,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, ChainResult &result,
     const ChainCancel &cancel)
 {
     std::vector<Node> nodes;
@@ -215,7 +218,7 @@ std::vector<Node> discover(const ChainCatalogue &catalogue, const QString &targe
         if (catalogue.producers(good).isEmpty())
             continue;
         nodes[n].kind = ChainRow::Kind::Produced;
-        const Producer producer = chooseProducer(nodes[n], catalogue, good, choices.value(good), skipped);
+        const Producer producer = chooseProducer(nodes[n], catalogue, good, choices.value(good), result);
         const qint64 level = nodes[n].row.level;
         for (const auto &[name, count] : producer.ingredients) {
             const qsizetype ingredient = nodeOf(name);
@@ -842,7 +845,7 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
 {
     ChainResult result;
-    std::vector<Node> nodes = discover(catalogue, target, choices, stock, result.skipped, cancel);
+    std::vector<Node> nodes = discover(catalogue, target, choices, stock, result, cancel);
     nodes.front().outsideDemand = quantity;
 
     // Consumers come before their ingredients, so the demand a component sees from outside

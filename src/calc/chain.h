@@ -95,8 +95,9 @@ struct ChainResult {
     QList<ChainRow> rows;
     // Row with the longest time (the first of equals), -1 when no row has one.
     qsizetype longest = -1;
-    // Producers left out of the choice because their data is not valid, one message each,
-    // while other producers of the same good could be used.
+    // Producers left out of the choice because their data is not valid, while other
+    // producers of the same good could be used: their names and one message each.
+    QStringList skippedBuildings;
     QStringList skipped;
 };
 

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QStatusBar;
 class TChainModel;
+class QTimer;
 class TfrmTimeCalc;
 
 namespace Ui {
@@ -76,6 +77,7 @@ public:
     bool CheckValuesKette(QObject *sender);
     void btnKetteBerechnenClick(QObject *sender);
     void btnKetteKopierenClick(QObject *sender);
+    void btnKetteAbbrechenClick(QObject *sender);
     TChainModel *chainModel() const { return m_chain; }
 
     // Buff end time and the start-time dialog
@@ -112,6 +114,8 @@ protected:
 private:
     void wireEvents();
     void setUpChainPage();
+    // The status line of page 3: the chain's summary, or that a computation is running.
+    void showChainStatus();
     void keepResultReadable();
     // Index of the checked "wer bufft" item, -1 when none is checked.
     int buffChoice() const;
@@ -127,6 +131,9 @@ private:
     QLabel *m_statusHint = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
+    // Shows that a chain is being computed once it takes longer than a moment.
+    QTimer *m_chainBusy = nullptr;
+    bool m_chainBusyShown = false;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;
