@@ -325,7 +325,8 @@ void TestAccessibility::menus()
         (QStringList{
             QStringLiteral("Farben"), QStringLiteral("<separator>"), QStringLiteral("Produktionszeiten übernehmen") }));
     QCOMPARE(entries(ui->mnuFarben), styles::registeredStyleNames());
-    QCOMPARE(entries(ui->mnuHilfe), QStringList{ QStringLiteral("Über Velmar Viridizoreriruzedi") });
+    QCOMPARE(entries(ui->mnuHilfe),
+        (QStringList{ QStringLiteral("Anleitung"), QStringLiteral("Über Velmar Viridizoreriruzedi") }));
 }
 
 void TestAccessibility::separatorIsALine()

@@ -7,14 +7,18 @@
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using testsupport::answering;
 using testsupport::itemsOf;
@@ -70,6 +74,7 @@ Ui::TfrmMain *ui()
     return frmMain->form();
 }
 
+// Starts the program on a database of the given rows and shows the chain page.
 bool startOnChainPage(Program &program, const QByteArray &rows = kRows)
 {
     if (!program.start(QByteArray(testsupport::kSchema) + rows) || !program.startupBoxes.isEmpty())
@@ -153,6 +158,39 @@ bool pickInTable(const QString &good, int column, const QString &text)
 {
     auto *box = qobject_cast<QComboBox *>(openEditor(good, column));
     return box && pick(box, text) && settled();
+}
+
+// Runs SQL on the game database from a connection of its own, as another program would.
+bool changeDatabase(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const bool ok
+        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A text of count times the character c, for SQL.
+QByteArray repeated(char c, int count)
+{
+    return "substr(replace(hex(zeroblob(" + QByteArray::number((count + 1) / 2) + ")), '0', '" + QByteArray(1, c)
+        + "'), 1, " + QByteArray::number(count) + ')';
+}
+
+// The failure message a calculation brought; the table and the sum line are empty, and
+// "Kopieren" copies nothing.
+void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)
+{
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
+    if (!message.isEmpty())
+        QCOMPARE(boxes.at(0).text, message);
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+    QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 const QStringList kWorkedExample = {
@@ -593,6 +631,140 @@ private Q_SLOTS:
         QCOMPARE(shownRows(), kWorkedExample);
         QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
         QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+    }
+
+    // After a chain was shown, the database goes wrong before the next calculation.
+    void failedReadClearsTheTable_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // %1: the database's path
+        QTest::newRow("locked") << QStringLiteral("locked")
+                                << QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.");
+        QTest::newRow("emptied") << QStringLiteral("emptied")
+                                 << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'produktionsgebaeude'.");
+        QTest::newRow("garbage") << QStringLiteral("garbage")
+                                 << QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.");
+    }
+
+    void failedReadClearsTheTable()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+
+        const QString path = program.databasePath();
+        sqlite3 *other = nullptr;
+        const auto release = qScopeGuard([&] { sqlite3_close_v2(other); });
+        if (fault == QLatin1String("locked")) {
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (fault == QLatin1String("garbage"))
+                file.write(QByteArray("Sägewerk;3:00;Bretter;1\r\n").repeated(200));
+        }
+        expectNoResultAfter(calculate(QStringLiteral("21"), QString()), message.arg(QDir::toNativeSeparators(path)));
+    }
+
+    // The goods list was read before another program took the last producer of a good away.
+    void targetNoBuildingMakesAnyMore()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(
+            changeDatabase(program.databasePath(), "DELETE FROM produktionsgebaeude WHERE prodgut_name = 'Bretter';"));
+        expectNoResultAfter(calculate(QStringLiteral("3"), QStringLiteral("Bretter")),
+            QStringLiteral("Kein Produktionsgebäude stellt 'Bretter' her."));
+        // The other goods are still computed.
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+    }
+
+    // X'FF41' and X'FE41' both read as "\uFFFDA": two different goods that the chain must not
+    // join. The bakery needs the one nobody makes; the mill makes the other.
+    void namesThatAreNoUtf8()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Bäckerei', '1:00', 'Brot', 1, CAST(X'FF41' AS TEXT), 1,"
+            " NULL, NULL, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Mühle', '1:00', CAST(X'FE41' AS TEXT), 1, 'Korn', 5, NULL,"
+            " NULL, 1);\n"));
+        expectNoResultAfter(calculate(QStringLiteral("2"), QStringLiteral("Brot")),
+            QStringLiteral("Ungültiger Text in der Datenbank: zutat1_name ist kein gültiges UTF-8 "
+                           "(Produktionsgebäude 'Bäckerei')"));
+    }
+
+    // A tab or a line break in a name would shift the copied cells under other headers.
+    void copiedNamesKeepTheirColumns()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Ofen' || char(9) || 'Nord', '1:00', 'Brot', 1,"
+            " 'Mehl' || char(13) || char(10) || 'fein', 1, 'Salz' || char(10) || 'grob', 1, 1);\n"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        const QString expected = QStringList{ kHeader, QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten"),
+            QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t"),
+            QStringLiteral("Längste Laufzeit: 2 Minuten (Ofen Nord)") }
+                                     .join(QLatin1Char('\n'))
+            + QLatin1Char('\n');
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(
+                line.count(QLatin1Char('\t')) == 8 || line.startsWith(QStringLiteral("Längste")), qPrintable(line));
+    }
+
+    // The picks take no value over 1,000 characters; nor does the chain's reading of every
+    // building, whichever building holds it. The message cuts the name after 40 characters.
+    void longNamesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("message");
+        const QByteArray mebibyte = repeated('A', 1024 * 1024);
+        QTest::newRow("ingredient") << QByteArray(
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Mühle', '1:00', 'Mehl', 1, " + mebibyte
+            + ", 1, NULL, NULL, 1);\n")
+                                    << QStringLiteral(
+                                           "Zu langer Wert in der Datenbank: zutat1_name hat 1048576 Zeichen, "
+                                           "erlaubt sind höchstens 1000 (Produktionsgebäude 'Mühle')");
+        QTest::newRow("building") << QByteArray("INSERT INTO produktionsgebaeude VALUES (2, " + mebibyte
+            + ", '1:00', 'Mehl', 1, 'Korn', 1, NULL, NULL, 1);\n")
+                                  << QStringLiteral("Zu langer Wert in der Datenbank: name hat 1048576 Zeichen, "
+                                                    "erlaubt sind höchstens 1000 (Produktionsgebäude '")
+                + QString(40, QLatin1Char('A')) + QStringLiteral("\u2026')");
+        QTest::newRow("1,001 characters") << QByteArray("INSERT INTO produktionsgebaeude VALUES (2, 'Mühle', '1:00', "
+            + repeated('B', 1001) + ", 1, 'Korn', 1, NULL, NULL, 1);\n")
+                                          << QStringLiteral("Zu langer Wert in der Datenbank: prodgut_name hat 1001 "
+                                                            "Zeichen, erlaubt sind höchstens 1000 (Produktionsgebäude "
+                                                            "'Mühle')");
+    }
+
+    void longNamesRefused()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, message);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Bäckerei', '1:00', 'Brot', 1, 'Mehl', 1, NULL, NULL, 1);\n"
+                + rows));
+        expectNoResultAfter(calculate(QStringLiteral("2"), QStringLiteral("Brot")), message);
+    }
+
+    void thousandCharactersTaken()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Bäckerei', '1:00', 'Brot', 1, " + repeated('M', 1000)
+                + ", 1, NULL, NULL, 1);\n"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
+        QCOMPARE(cell(QString(1000, QLatin1Char('M')), TChainModel::Bedarf), QStringLiteral("2"));
     }
 
     void fitsInEveryStyle()

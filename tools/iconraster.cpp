@@ -1,17 +1,15 @@
-// Draws the SVG icons the windows show at start-up into pixels at build time and writes them
-// as a C++ source, so that the program hands out these pictures without reading an SVG.
+// Draws SVG icons into PNG pictures at build time, one per size, so that the program shows
+// them through Qt's own pixmap icons on every platform, also where there is no SVG renderer.
 //
-//   iconraster <output.cpp> <icon folder> <name>:<size>[,<size>...] ...
+//   iconraster <output folder> <svg file> <size> [<size>...]
 //
-// Each picture is drawn exactly as Qt's SVG icon engine draws it for a pixmap of that size:
-// premultiplied ARGB32, transparent background, the drawing's own aspect kept within the size.
+// Writes <output folder>/<size>.png for every size: the drawing centred in a transparent
+// square of that many pixels, its own aspect kept.
 
-#include <QFile>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
-#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,25 +24,17 @@ namespace {
 
 QImage draw(QSvgRenderer &renderer, int size)
 {
-    QSize drawn = renderer.defaultSize();
-    if (!drawn.isNull())
-        drawn.scale(QSize(size, size), Qt::KeepAspectRatio);
+    QSizeF drawn = renderer.defaultSize();
     if (drawn.isEmpty())
         return QImage();
-    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0x00000000);
+    drawn.scale(QSizeF(size, size), Qt::KeepAspectRatio);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2), drawn));
     painter.end();
     return image;
-}
-
-QString identifier(const QString &name, int size)
-{
-    QString id = QStringLiteral("px_");
-    for (QChar c : name)
-        id += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
-    return id + QLatin1Char('_') + QString::number(size);
 }
 
 } // namespace
@@ -52,64 +42,26 @@ QString identifier(const QString &name, int size)
 int main(int argc, char **argv)
 {
     if (argc < 4)
-        fail(QStringLiteral("usage: iconraster <output.cpp> <icon folder> <name>:<size>[,<size>...] ..."));
-    const QString output = QFile::decodeName(argv[1]);
-    const QString folder = QFile::decodeName(argv[2]);
+        fail(QStringLiteral("usage: iconraster <output folder> <svg file> <size> [<size>...]"));
+    const QString folder = QFile::decodeName(argv[1]);
+    const QString file = QFile::decodeName(argv[2]);
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid())
+        fail(QStringLiteral("cannot read '%1'").arg(file));
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot make '%1'").arg(folder));
 
-    QString pixels;
-    QString table;
-    QTextStream px(&pixels);
-    QTextStream tab(&table);
     for (int i = 3; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const qsizetype colon = arg.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            fail(QStringLiteral("'%1' is not <name>:<sizes>").arg(arg));
-        const QString name = arg.left(colon);
-        const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
-        QSvgRenderer renderer(file);
-        if (!renderer.isValid())
-            fail(QStringLiteral("cannot read '%1'").arg(file));
-
-        for (const QString &sizeText : arg.mid(colon + 1).split(QLatin1Char(','))) {
-            bool ok = false;
-            const int size = sizeText.toInt(&ok);
-            if (!ok || size <= 0 || size > 1024)
-                fail(QStringLiteral("bad size '%1' in '%2'").arg(sizeText, arg));
-            const QImage image = draw(renderer, size);
-            if (image.isNull())
-                fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
-
-            const QString id = identifier(name, size);
-            px << "alignas(16) const quint32 " << id << "[] = {";
-            int column = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    px << (column++ % 8 == 0 ? "\n    " : " ") << "0x"
-                       << QStringLiteral("%1").arg(line[x], 8, 16, QLatin1Char('0')) << ',';
-                }
-            }
-            px << "\n};\n";
-            tab << "    { u\":/icons/" << name << ".svg\", " << size << ", " << image.width() << ", " << image.height()
-                << ", " << id << " },\n";
-        }
+        bool ok = false;
+        const int size = QString::fromLatin1(argv[i]).toInt(&ok);
+        if (!ok || size <= 0 || size > 1024)
+            fail(QStringLiteral("bad size '%1'").arg(QString::fromLatin1(argv[i])));
+        const QImage image = draw(renderer, size);
+        if (image.isNull())
+            fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
+        const QString output = QStringLiteral("%1/%2.png").arg(folder).arg(size);
+        if (!image.save(output, "PNG"))
+            fail(QStringLiteral("cannot write '%1'").arg(output));
     }
-
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write '%1'").arg(output));
-    QTextStream text(&out);
-    text << "// Generated by iconraster from the SVG icons at build time. Do not edit.\n"
-            "#include \"styles/iconrasters.h\"\n\n"
-            "namespace styles {\n\nnamespace {\n\n"
-         << pixels << "\nconst IconRaster rasters[] = {\n"
-         << table
-         << "};\n\n} // namespace\n\n"
-            "std::span<const IconRaster> iconRasters()\n{\n    return rasters;\n}\n\n"
-            "} // namespace styles\n";
-    text.flush();
-    if (!out.commit())
-        fail(QStringLiteral("cannot write '%1'").arg(output));
     return 0;
 }

@@ -21,6 +21,28 @@ QStringList buffTexts()
     return texts;
 }
 
+// A spreadsheet reads a tab as the end of a cell and a line break as the end of a row.
+QString copiedCell(QString text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 bool isNumberColumn(int column)
 {
     return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
@@ -43,27 +65,29 @@ TChainModel::~TChainModel()
 
 void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
 {
-    beginResetModel();
-    m_hasResult = false;
-    m_result = {};
-    endResetModel();
+    clear();
     m_catalogue = std::move(catalogue);
     m_target = target;
     m_quantity = quantity;
     recompute(false);
 }
 
+void TChainModel::clear()
+{
+    if (dropRunning())
+        Q_EMIT busyChanged(false);
+    beginResetModel();
+    m_hasResult = false;
+    m_result = {};
+    endResetModel();
+    m_cancelled = false;
+    Q_EMIT resultChanged();
+}
+
 void TChainModel::recompute(bool undoChoice)
 {
-    if (m_running) {
-        // Superseded: the old computation ends soon and its result is dropped.
-        *m_cancel = true;
-        m_running->disconnect(this);
-        QObject::connect(m_running, &QFutureWatcher<Outcome>::finished, m_running, &QObject::deleteLater);
-        m_running = nullptr;
-    } else {
+    if (!dropRunning())
         m_undoChoice = false;
-    }
     // The choices to go back to stay those before the first choice not yet tried out.
     m_undoChoice = m_undoChoice || undoChoice;
     m_cancelled = false;
@@ -91,6 +115,18 @@ void TChainModel::recompute(bool undoChoice)
     }));
     Q_EMIT resultChanged();
     Q_EMIT busyChanged(true);
+}
+
+bool TChainModel::dropRunning()
+{
+    if (!m_running)
+        return false;
+    // Superseded: the old computation ends soon and its result is dropped.
+    *m_cancel = true;
+    m_running->disconnect(this);
+    QObject::connect(m_running, &QFutureWatcher<Outcome>::finished, m_running, &QObject::deleteLater);
+    m_running = nullptr;
+    return true;
 }
 
 void TChainModel::cancel()
@@ -196,10 +232,10 @@ QString TChainModel::tabSeparated() const
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
         for (int column = 0; column < ColumnCount; ++column)
-            cells << cellText(row, column);
+            cells << copiedCell(cellText(row, column));
         lines << cells.join(QLatin1Char('\t'));
     }
-    lines << summary();
+    lines << copiedCell(summary());
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -30,6 +30,8 @@ public:
     // Computes the chain of quantity pieces of target from the given buildings. The table
     // is emptied at once; a failure leaves it empty and is shown as the failure message.
     void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
+    // No result any more: no rows, no summary, nothing to copy.
+    void clear();
     bool hasResult() const { return m_hasResult; }
     bool isBusy() const { return m_running != nullptr; }
     // Ends the running computation: a new chain leaves the table empty, a new choice is undone.
@@ -42,7 +44,8 @@ public:
     QString statusLine() const;
     // The messages of the producers left out, one a line.
     QString skippedDetails() const;
-    // The table as tab-separated lines with the header and the summary, for a spreadsheet.
+    // The table as tab-separated lines with the header and the summary, for a spreadsheet. A
+    // tab or line break inside a name becomes a space, so that every row keeps its columns.
     QString tabSeparated() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -73,6 +76,8 @@ private:
     // Starts computing with the current inputs and choices; undoChoice tells whether the
     // choices go back to what they were before when the computation fails or is cancelled.
     void recompute(bool undoChoice);
+    // Lets go of a running computation, whose result then goes nowhere; false when none runs.
+    bool dropRunning();
     void finished(QFutureWatcher<Outcome> *watcher);
     void show(calc::ChainResult result);
     QString cellText(const calc::ChainRow &row, int column) const;

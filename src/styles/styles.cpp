@@ -1,24 +1,20 @@
 #include "styles.h"
 
 #include "calc/failure.h"
-#include "styles/iconrasters.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QIconEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QMetaEnum>
-#include <QPaintDevice>
-#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QStyleOption>
 #include <QToolTip>
 
 #include <array>
@@ -254,117 +250,19 @@ void activateStyle(const QString &name)
     applyLook(look);
 }
 
-int iconSetFor(const QString &styleName)
+std::optional<IconSet> iconSetFor(const QString &styleName)
 {
     const QString name = styleName.toLower();
     if (name == QLatin1String("carbon") || name == QLatin1String("metropolis ui dark")
         || name == QLatin1String("metropolis ui blue")) {
-        return 0;
+        return IconSet::Light;
     }
     if (name == QLatin1String("windows") || name == QLatin1String("iceberg classico")
         || name == QLatin1String("aqua light slate") || name == QLatin1String("light")
         || name == QLatin1String("emerald light slate")) {
-        return 1;
+        return IconSet::Dark;
     }
-    return -1;
-}
-
-namespace {
-
-// Qt's SVG icon reads and checks the whole drawing when the icon is made and reads it again
-// when it is first drawn; most of the program's icons sit on pages and dialogs that are not
-// shown at start-up. This engine makes the SVG icon only when a picture is first asked for
-// and draws exactly what that icon draws: it sizes and paints the way Qt's SVG engine does.
-//
-// The pictures of the first frame (the buttons' icons, the window icon at the sizes an X11
-// window asks for) were drawn from the same files by the same renderer when the program was
-// built; those sizes are handed out from the compiled pixels, so that start-up neither loads
-// the SVG icon plugin nor reads a drawing. Every other size still comes from the SVG.
-class DeferredSvgEngine final : public QIconEngine {
-public:
-    explicit DeferredSvgEngine(QString path) : m_path(std::move(path)) { }
-
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        if (const QPixmap compiled = compiledPixmap(size, mode); !compiled.isNull())
-            return compiled;
-        if (m_svg.isNull())
-            m_svg = QIcon(m_path);
-        // Device pixel ratio 1: the SVG engine's own pixmap at exactly this size.
-        return m_svg.pixmap(size, 1.0, mode, state);
-    }
-
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        const QPixmap drawn = pixmap(size, mode, state);
-        return drawn.isNull() ? QSize() : drawn.size();
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        QSize size = rect.size();
-        if (painter->device())
-            size *= painter->device()->devicePixelRatio();
-        painter->drawPixmap(rect, pixmap(size, mode, state));
-    }
-
-    QIconEngine *clone() const override { return new DeferredSvgEngine(*this); }
-    QString key() const override { return QStringLiteral("svg"); }
-
-private:
-    // The compiled picture for a square pixmap of this many device pixels, or a null pixmap
-    // when none was compiled. The SVG icon draws one file for every mode and state, so the
-    // state does not matter here either.
-    QPixmap compiledPixmap(const QSize &size, QIcon::Mode mode)
-    {
-        if (size.width() != size.height())
-            return QPixmap();
-        const QPixmap normal = compiledNormal(size.width());
-        if (normal.isNull() || mode == QIcon::Normal || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return normal;
-        // What Qt's SVG engine does for a mode it has no drawing of: the application's style
-        // makes the picture from the Normal one, with the application palette. Made anew each
-        // time, so that it follows a change of style or palette.
-        QStyleOption option(0);
-        option.palette = QGuiApplication::palette();
-        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, normal, &option);
-        return generated.isNull() ? normal : generated;
-    }
-
-    QPixmap compiledNormal(int side)
-    {
-        for (const auto &[madeSide, pixmap] : m_normal) {
-            if (madeSide == side)
-                return pixmap;
-        }
-        const IconRaster *raster = findRaster(side);
-        if (!raster)
-            return QPixmap();
-        // The pixels are constant and live as long as the program: wrapped, not copied.
-        const QImage image(reinterpret_cast<const uchar *>(raster->pixels), raster->width, raster->height,
-            raster->width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
-        return m_normal.emplace_back(side, QPixmap::fromImage(image)).second;
-    }
-
-    const IconRaster *findRaster(int side) const
-    {
-        for (const IconRaster &raster : iconRasters()) {
-            if (raster.size == side && QStringView(raster.path) == m_path)
-                return &raster;
-        }
-        return nullptr;
-    }
-
-    QString m_path;
-    QIcon m_svg;
-    std::vector<std::pair<int, QPixmap>> m_normal; // made from the compiled pixels, by size
-};
-
-} // namespace
-
-QIcon svgIcon(const QString &path)
-{
-    return QIcon(new DeferredSvgEngine(path));
+    return std::nullopt;
 }
 
 QIcon icon(const QString &pictureName)
@@ -374,11 +272,36 @@ QIcon icon(const QString &pictureName)
     static QHash<QString, QIcon> made;
     if (const auto found = made.constFind(pictureName); found != made.cend())
         return *found;
-    initResources();
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(pictureName);
-    if (!QFile::exists(path))
-        return QIcon();
-    return *made.insert(pictureName, svgIcon(path));
+    QIcon picture;
+    // One PNG per size, named by its size; the icon scales the nearest one for other sizes.
+    const QDir folder(QStringLiteral(":/pictures/") + pictureName);
+    for (const QString &file : folder.entryList({ QStringLiteral("*.png") }, QDir::Files)) {
+        const int size = QStringView(file).chopped(4).toInt();
+        picture.addFile(folder.filePath(file), QSize(size, size));
+    }
+    if (picture.isNull())
+        return picture;
+    return *made.insert(pictureName, picture);
+}
+
+QPalette readOnlyLook(const QPalette &app, const QPalette &current)
+{
+    QPalette result = current;
+    const QColor text = app.color(QPalette::Active, QPalette::Text);
+    const QColor base = app.color(QPalette::Disabled, QPalette::Base);
+    const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
+        text.greenF() * 0.8f + base.greenF() * 0.2f, text.blueF() * 0.8f + base.blueF() * 0.2f);
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
+            continue;
+        const QBrush disabled = app.brush(QPalette::Disabled, role);
+        result.setBrush(QPalette::Active, role, disabled);
+        result.setBrush(QPalette::Inactive, role, disabled);
+    }
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        result.setColor(group, QPalette::Text, readable);
+    return result;
 }
 
 } // namespace styles
