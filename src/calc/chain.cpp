@@ -770,12 +770,6 @@ void loopCycles(std::vector<Node> &nodes, const std::vector<qsizetype> &loop, co
         nodes[size_t(loop[g])].cycles = cycles[g];
 }
 
-bool hasSelfUse(const Node &node, qsizetype self)
-{
-    return std::any_of(
-        node.ingredients.begin(), node.ingredients.end(), [self](const Edge &edge) { return edge.node == self; });
-}
-
 } // namespace
 
 ChainCatalogue::ChainCatalogue(QList<ChainBuilding> buildings) : m_buildings(std::move(buildings))
@@ -855,9 +849,18 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
         const qsizetype first = component.front();
         if (nodes[size_t(first)].kind != ChainRow::Kind::Produced)
             continue;
-        if (component.size() == 1 && !hasSelfUse(nodes[size_t(first)], first)) {
+        if (component.size() == 1) {
+            // A good alone, or one whose building takes some of it back: out * c >= demand +
+            // use * c holds from c = demand / (out - use) on, when a cycle makes more than it takes.
             Node &node = nodes[size_t(first)];
-            node.cycles = ceilDiv(node.outsideDemand, node.out);
+            qint64 use = 0;
+            for (const Edge &edge : node.ingredients) {
+                if (edge.node == first)
+                    use = add(use, edge.use);
+            }
+            if (use >= node.out)
+                throwLoopUsesUp(nodes, component, use > node.out);
+            node.cycles = ceilDiv(node.outsideDemand, node.out - use);
         } else {
             loopCycles(nodes, component, cancel);
         }
