@@ -629,10 +629,10 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     QVERIFY(!icon.pixmap(48, 48).isNull());
     for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmMain->timeCalc()) })
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
-    // A window list or dock picks the size it shows from the sizes the icon has: each is a
-    // drawing of its own, up to the large ones of a menu on a large screen.
+    // Title bars and task bars pick the size they show from the sizes the icon has: each is
+    // a drawing of its own, also at 125, 150 and 200 % scaling.
     const QList<QSize> sizes = frmMain->windowIcon().availableSizes();
-    for (int size : { 16, 32, 64, 128, 256 })
+    for (int size : { 16, 20, 24, 32, 40, 48, 64 })
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 

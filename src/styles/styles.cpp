@@ -1,10 +1,10 @@
 #include "styles.h"
 
 #include "calc/failure.h"
+#include "styles/pictures.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -273,11 +273,15 @@ QIcon icon(const QString &pictureName)
     if (const auto found = made.constFind(pictureName); found != made.cend())
         return *found;
     QIcon picture;
-    // One PNG per size, named by its size; the icon scales the nearest one for other sizes.
-    const QDir folder(QStringLiteral(":/pictures/") + pictureName);
-    for (const QString &file : folder.entryList({ QStringLiteral("*.png") }, QDir::Files)) {
-        const int size = QStringView(file).chopped(4).toInt();
-        picture.addFile(folder.filePath(file), QSize(size, size));
+    // Every size drawn at build time; the icon scales the nearest one for other sizes. The
+    // pixels are constant and live as long as the program: wrapped, not copied, until the
+    // pixmap is made.
+    for (const Picture &drawn : pictures()) {
+        if (QStringView(drawn.name) != pictureName)
+            continue;
+        const QImage image(reinterpret_cast<const uchar *>(drawn.pixels), drawn.size, drawn.size,
+            drawn.size * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
+        picture.addPixmap(QPixmap::fromImage(image));
     }
     if (picture.isNull())
         return picture;
