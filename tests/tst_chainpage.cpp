@@ -46,6 +46,27 @@ INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
 )sql";
 
 const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
+
+// Goods that each need the next and one other picked at random, all in one large loop that
+// takes a while to solve.
+QByteArray overlappingLoops(int goods)
+{
+    QByteArray sql = "BEGIN;";
+    quint32 random = 4711;
+    for (int i = 0; i < goods; ++i) {
+        random = random * 1103515245u + 12345u;
+        const int other = int((random >> 8) % quint32(goods));
+        sql += QStringLiteral(
+            "INSERT INTO produktionsgebaeude VALUES (%1, 'Betrieb %2', '3:00', 'Gut %2', 3, 'Gut %3', "
+            "1, 'Gut %4', 1, 1);")
+                   .arg(100 + i)
+                   .arg(i)
+                   .arg((i + 1) % goods)
+                   .arg(other)
+                   .toUtf8();
+    }
+    return sql + "COMMIT;";
+}
 const QString kHeader = QStringLiteral("Ware\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
 
 Ui::TfrmMain *ui()
@@ -66,13 +87,29 @@ bool startOnChainPage(Program &program, const QByteArray &rows = kRows)
     return ui()->PageControl1->currentWidget() == ui()->tbsKette;
 }
 
-// Enters the target as a user does and presses "Berechnen"; returns the boxes that came up.
+TChainModel *chain()
+{
+    return frmMain->chainModel();
+}
+
+// Waits until the chain being computed is done, as a user waits for the table.
+bool settled()
+{
+    return QTest::qWaitFor([] { return !chain()->isBusy(); }, 20000);
+}
+
+// Enters the target as a user does and presses "Berechnen"; returns the boxes that came up
+// until the chain was done.
 QList<SeenBox> calculate(const QString &quantity, const QString &good)
 {
     typeInto(ui()->edtKetteMenge, quantity);
     if (!good.isEmpty() && !pick(ui()->cbxKetteWare, good))
         qWarning("no good %s", qPrintable(good));
-    return answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
+    return answering([] {
+        QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+        if (!settled())
+            qWarning("the chain is still being computed");
+    });
 }
 
 QAbstractItemModel *table()
@@ -120,7 +157,7 @@ QWidget *openEditor(const QString &good, int column)
 bool pickInTable(const QString &good, int column, const QString &text)
 {
     auto *box = qobject_cast<QComboBox *>(openEditor(good, column));
-    return box && pick(box, text);
+    return box && pick(box, text) && settled();
 }
 
 // Runs SQL on the game database from a connection of its own, as another program would.
@@ -370,6 +407,7 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(box), (QStringList{ QStringLiteral("Bäckerei"), QStringLiteral("Backstube") }));
         QCOMPARE(box->currentText(), QStringLiteral("Bäckerei"));
         QVERIFY(pick(box, QStringLiteral("Backstube")));
+        QVERIFY(settled());
         QCOMPARE(shownRows(),
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
@@ -389,6 +427,7 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("—"), QStringLiteral("2-fach"), QStringLiteral("3-fach"),
                 QStringLiteral("4-fach"), QStringLiteral("5-fach") }));
         QVERIFY(pick(buffs, QStringLiteral("2-fach")));
+        QVERIFY(settled());
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t1\t5\t10\t10\t15 Minuten"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("5"));
 
@@ -411,6 +450,7 @@ private Q_SLOTS:
 
         // Back to the first baker: its own highest level again.
         QVERIFY(table()->setData(table()->index(1, TChainModel::Gebaeude), QStringLiteral("Bäckerei")));
+        QVERIFY(settled());
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t12 Minuten"));
     }
 
@@ -422,6 +462,7 @@ private Q_SLOTS:
         const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Ware);
         QVERIFY(table()->flags(brot) & Qt::ItemIsUserCheckable);
         QVERIFY(table()->setData(brot, Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(settled());
         // Bread from stock: no water, no flour, and five cycles of provisions are enough.
         QCOMPARE(shownRows(),
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
@@ -432,6 +473,7 @@ private Q_SLOTS:
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
         QVERIFY(table()->setData(table()->index(1, TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
     }
 
@@ -458,7 +500,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, kAppTitle);
         QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Regen → Regen verbraucht mehr, als sie herstellt."));
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt."));
         // No result: no rows, no summary, nothing to copy.
         QCOMPARE(table()->rowCount(), 0);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
@@ -476,7 +519,8 @@ private Q_SLOTS:
         QList<SeenBox> boxes = answering(
             [] { QVERIFY(pickInTable(QStringLiteral("Saft"), TChainModel::Gebaeude, QStringLiteral("Kreislauf"))); });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Saft → Saft verbraucht mehr, als sie herstellt."));
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Die Kette Saft → Saft verbraucht mindestens so viel, wie sie herstellt."));
         QCOMPARE(shownRows(), before);
         // The failed choice was not kept.
         QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Saft")).isEmpty());
@@ -529,6 +573,162 @@ private Q_SLOTS:
             QVERIFY2(colours.size() >= 4, qPrintable(what));
             QVERIFY2(shown == before.copy(rect), qPrintable(what));
         }
+    }
+
+    // Values a hand-edited database may hold where the chain reads a whole number.
+    void faultyValue_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << QByteArray("'zwei'") << QStringLiteral("'zwei'");
+        QTest::newRow("NULL") << QByteArray("NULL") << QStringLiteral("NULL");
+        QTest::newRow("fraction") << QByteArray("2.5") << QStringLiteral("'2,5'");
+        QTest::newRow("beyond 32 bits") << QByteArray("2147483648") << QStringLiteral("'2147483648'");
+        QTest::newRow("2^63-1") << QByteArray("9223372036854775807") << QStringLiteral("'9223372036854775807'");
+    }
+
+    void faultyValue()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, shown);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Schmiede', '8:00', 'Werkzeug', 1, 'Eisen', " + value
+                + ", NULL, NULL, 1);"));
+        const QList<SeenBox> boxes = calculate(QStringLiteral("3"), QStringLiteral("Werkzeug"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, kAppTitle);
+        QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = %1 (Produktionsgebäude 'Schmiede')")
+                .arg(shown));
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+    }
+
+    void faultyProducerLeftOut()
+    {
+        // The faulty mill comes first; the windmill makes the flour.
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Mühle', '4:00', 'Mehl', 1, 'Korn', 'zwei', NULL, "
+                  "NULL, 1);"
+                  "INSERT INTO produktionsgebaeude VALUES (21, 'Windmühle', '6:00', 'Mehl', 2, 'Korn', 3, NULL, NULL, "
+                  "1);"));
+        QVERIFY(calculate(QStringLiteral("4"), QStringLiteral("Mehl")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Mehl\tWindmühle\t1\t—\t1\t2\t4\t4\t12 Minuten"),
+                QStringLiteral("Korn\tRohstoff\t\t\t\t\t6\t\t") }));
+        // One producer left: nothing to choose.
+        QVERIFY(!(table()->flags(table()->index(0, TChainModel::Gebaeude)) & Qt::ItemIsEditable));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Längste Laufzeit: 12 Minuten (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
+                           "'Mühle'"));
+        QCOMPARE(ui()->lblKetteSumme->toolTip(),
+            QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')"));
+        // The line still fits.
+        QVERIFY(ui()->lblKetteSumme->sizeHint().width() <= ui()->lblKetteSumme->width());
+    }
+
+    void producersWithTheSameName()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Mühle', '4:00', 'Mehl', 1, 'Korn', 1, NULL, NULL, 1);"
+                  "INSERT INTO produktionsgebaeude VALUES (21, 'Mühle', '4:00', 'Mehl', 4, 'Korn', 1, NULL, NULL, "
+                  "1);"));
+        QVERIFY(calculate(QStringLiteral("8"), QStringLiteral("Mehl")).isEmpty());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle\t1\t—\t1\t8\t8\t8\t32 Minuten"));
+        auto *box = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Mehl"), TChainModel::Gebaeude));
+        QVERIFY(box);
+        QCOMPARE(itemsOf(box), (QStringList{ QStringLiteral("Mühle"), QStringLiteral("Mühle (2)") }));
+        QVERIFY(pick(box, QStringLiteral("Mühle (2)")));
+        QVERIFY(settled());
+        // The second mill makes four a cycle.
+        QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle (2)\t1\t—\t1\t2\t8\t8\t8 Minuten"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 8 Minuten (Mühle (2))"));
+    }
+
+    void levelsOfferedWhenEditing()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Gold', "
+                  "1, NULL, NULL, 8);"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Zauberstaub")).isEmpty());
+        auto *levels = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Zauberstaub"), TChainModel::Stufe));
+        QVERIFY(levels);
+        QCOMPARE(itemsOf(levels),
+            (QStringList{ QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8") }));
+        QCOMPARE(levels->currentText(), QStringLiteral("8"));
+        QVERIFY(pick(levels, QStringLiteral("5")));
+        QVERIFY(settled());
+        QCOMPARE(cell(QStringLiteral("Zauberstaub"), TChainModel::Stufe), QStringLiteral("5"));
+        // A level outside the building's is refused.
+        QVERIFY(!table()->setData(table()->index(0, TChainModel::Stufe), QStringLiteral("4")));
+    }
+
+    // A chain that takes its time: the page says that it is being computed, the window goes on
+    // answering, and Escape or "Abbrechen" ends the computation.
+    void longComputationCancelled_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Abbrechen") << false;
+    }
+
+    void longComputationCancelled()
+    {
+        QFETCH(bool, byKey);
+        Program program;
+        QVERIFY(startOnChainPage(program, QByteArray(kRows) + overlappingLoops(3000)));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+
+        typeInto(ui()->edtKetteMenge, QStringLiteral("5"));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Gut 0")));
+        QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+        QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
+        QVERIFY(chain()->isBusy());
+        QCOMPARE(table()->rowCount(), 0);
+        // The window answers meanwhile: the quantity can be typed.
+        typeInto(ui()->edtKetteMenge, QStringLiteral("7"));
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("7"));
+
+        const QList<SeenBox> boxes = answering([byKey] {
+            if (byKey)
+                QTest::keyClick(ui()->edtKetteMenge, Qt::Key_Escape);
+            else
+                QTest::mouseClick(ui()->btnKetteAbbrechen, Qt::LeftButton);
+            QVERIFY(settled());
+        });
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Berechnung abgebrochen"));
+        QCOMPARE(table()->rowCount(), 0);
+
+        // Escape with nothing running does nothing on the page.
+        QTest::keyClick(ui()->edtKetteMenge, Qt::Key_Escape);
+        QVERIFY(frmMain->isVisible());
+    }
+
+    void newComputationSupersedesRunning()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, QByteArray(kRows) + overlappingLoops(3000)));
+        typeInto(ui()->edtKetteMenge, QStringLiteral("5"));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Gut 0")));
+        QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+        QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
     }
 
     // After a chain was shown, the database goes wrong before the next calculation.

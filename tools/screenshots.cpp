@@ -2,6 +2,7 @@
 // typical calculation and saves pictures of the three pages and the start-time dialog for
 // every style: screenshots <program folder> <output folder>
 #include "app/velmarrozedide.h"
+#include "forms/chainmodel.h"
 #include "forms/main.h"
 #include "forms/timecalc.h"
 #include "styles/styles.h"
@@ -70,6 +71,9 @@ int main(int argc, char *argv[])
     ui->edtKetteMenge->setText(QStringLiteral("100"));
     ui->cbxKetteWare->setCurrentIndex(std::max(0, ui->cbxKetteWare->findText(QStringLiteral("Werkzeug"))));
     ui->btnKetteBerechnen->click();
+    // The chain is computed on a thread of its own.
+    while (frmMain->chainModel()->isBusy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     frmTimeCalc->form()->dtpTargetTime->setTime(QTime(20, 0));
     frmTimeCalc->btnCalcTimeClick(nullptr);
 

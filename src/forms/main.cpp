@@ -33,6 +33,7 @@
 #include <QStringListModel>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -293,6 +294,18 @@ void TfrmMain::setUpChainPage()
         ui->tvKette->verticalHeader()->setDefaultSectionSize(ui->tvKette->fontMetrics().height() + 8);
     });
 
+    // A chain that takes longer than a moment shows that it is being computed, with a button
+    // that ends it; Escape on the page does the same while it runs.
+    m_chainBusy = new QTimer(this);
+    m_chainBusy->setSingleShot(true);
+    m_chainBusy->setInterval(100);
+    auto *stop = new QAction(ui->tbsKette);
+    stop->setObjectName(QStringLiteral("actKetteAbbrechen"));
+    stop->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    stop->setEnabled(false);
+    ui->tbsKette->addAction(stop);
+
     // Ctrl+C in the table copies the whole chain, as the button does.
     auto *copy = new QAction(ui->tvKette);
     copy->setObjectName(QStringLiteral("actKetteKopieren"));
@@ -356,8 +369,26 @@ void TfrmMain::wireEvents()
     });
     for (QComboBox *box : { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren, ui->cbxKetteWare })
         box->installEventFilter(this);
-    QObject::connect(
-        m_chain, &TChainModel::resultChanged, this, [this] { ui->lblKetteSumme->setText(m_chain->summary()); });
+    on(ui->btnKetteAbbrechen, &QPushButton::clicked, &TfrmMain::btnKetteAbbrechenClick);
+    auto *stop = ui->tbsKette->findChild<QAction *>(QStringLiteral("actKetteAbbrechen"));
+    on(stop, &QAction::triggered, &TfrmMain::btnKetteAbbrechenClick);
+    QObject::connect(m_chain, &TChainModel::resultChanged, this, &TfrmMain::showChainStatus);
+    QObject::connect(m_chain, &TChainModel::busyChanged, this, [this, stop](bool busy) {
+        stop->setEnabled(busy);
+        if (busy) {
+            m_chainBusy->start();
+            return;
+        }
+        m_chainBusy->stop();
+        m_chainBusyShown = false;
+        ui->btnKetteAbbrechen->hide();
+        showChainStatus();
+    });
+    QObject::connect(m_chainBusy, &QTimer::timeout, this, [this] {
+        m_chainBusyShown = true;
+        ui->btnKetteAbbrechen->show();
+        showChainStatus();
+    });
 
     for (QAbstractButton *button : { static_cast<QAbstractButton *>(ui->btnClose),
              static_cast<QAbstractButton *>(ui->btnClose2), static_cast<QAbstractButton *>(ui->btnClose3) })
@@ -807,6 +838,22 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
     if (catalogue.producers(target).isEmpty())
         throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
     m_chain->calculate(std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()));
+}
+
+void TfrmMain::btnKetteAbbrechenClick(QObject *)
+{
+    m_chain->cancel();
+}
+
+void TfrmMain::showChainStatus()
+{
+    if (m_chainBusyShown) {
+        ui->lblKetteSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
+        ui->lblKetteSumme->setToolTip(QString());
+        return;
+    }
+    ui->lblKetteSumme->setText(m_chain->statusLine());
+    ui->lblKetteSumme->setToolTip(m_chain->skippedDetails());
 }
 
 void TfrmMain::btnKetteKopierenClick(QObject *)

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QStatusBar;
 class TChainModel;
+class QTimer;
 class TfrmAnleitung;
 class TfrmTimeCalc;
 
@@ -80,6 +81,7 @@ public:
     bool CheckValuesKette(QObject *sender);
     void btnKetteBerechnenClick(QObject *sender);
     void btnKetteKopierenClick(QObject *sender);
+    void btnKetteAbbrechenClick(QObject *sender);
     TChainModel *chainModel() const { return m_chain; }
 
     // Buff end time and the start-time dialog
@@ -118,6 +120,8 @@ protected:
 private:
     void wireEvents();
     void setUpChainPage();
+    // The status line of page 3: the chain's summary, or that a computation is running.
+    void showChainStatus();
     void keepResultReadable();
     // Index of the checked "wer bufft" item, -1 when none is checked.
     int buffChoice() const;
@@ -140,6 +144,9 @@ private:
     TfrmAnleitung *m_anleitung = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
+    // Shows that a chain is being computed once it takes longer than a moment.
+    QTimer *m_chainBusy = nullptr;
+    bool m_chainBusyShown = false;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;
