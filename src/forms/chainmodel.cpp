@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QSpinBox>
-#include <QtConcurrent>
+#include <QThread>
 
 namespace {
 
@@ -59,8 +59,12 @@ TChainModel::TChainModel(QObject *parent) : QAbstractTableModel(parent)
 TChainModel::~TChainModel()
 {
     // A computation still running ends at its next look at the flag; its result goes nowhere.
+    // Every computation's thread is the model's child, and a superseded one is told to stop
+    // already: the model waits for them before it goes.
     if (m_cancel)
         *m_cancel = true;
+    for (QThread *thread : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
+        thread->wait();
 }
 
 void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
@@ -93,26 +97,30 @@ void TChainModel::recompute(bool undoChoice)
     m_cancelled = false;
     m_cancel = std::make_shared<std::atomic_bool>(false);
 
-    auto *watcher = new QFutureWatcher<Outcome>(this);
-    m_running = watcher;
-    QObject::connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] { finished(watcher); });
-    watcher->setFuture(QtConcurrent::run([catalogue = m_catalogue, target = m_target, quantity = m_quantity,
-                                             choices = m_choices, stock = m_stock, flag = m_cancel] {
-        Outcome outcome;
+    // Each computation on a thread of its own, made for it: a new one supersedes a running one
+    // at once, whatever the old one is still doing.
+    auto outcome = std::make_shared<Outcome>();
+    QThread *thread = QThread::create([catalogue = m_catalogue, target = m_target, quantity = m_quantity,
+                                          choices = m_choices, stock = m_stock, flag = m_cancel, outcome] {
         try {
-            outcome.result
+            outcome->result
                 = calc::computeChain(catalogue, target, quantity, choices, stock, [&flag] { return flag->load(); });
         } catch (const calc::ChainCancelled &) {
-            outcome.cancelled = true;
+            outcome->cancelled = true;
         } catch (const Failure &failure) {
-            outcome.failure = failure.text();
+            outcome->failure = failure.text();
         } catch (const std::bad_alloc &) {
-            outcome.failure = QStringLiteral("Zu wenig Arbeitsspeicher");
+            outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
         } catch (const std::exception &error) {
-            outcome.failure = QString::fromLocal8Bit(error.what());
+            outcome->failure = QString::fromLocal8Bit(error.what());
         }
-        return outcome;
-    }));
+    });
+    thread->setParent(this);
+    m_running = thread;
+    QObject::connect(
+        thread, &QThread::finished, this, [this, thread, outcome] { finished(thread, std::move(*outcome)); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
     Q_EMIT resultChanged();
     Q_EMIT busyChanged(true);
 }
@@ -124,7 +132,6 @@ bool TChainModel::dropRunning()
     // Superseded: the old computation ends soon and its result is dropped.
     *m_cancel = true;
     m_running->disconnect(this);
-    QObject::connect(m_running, &QFutureWatcher<Outcome>::finished, m_running, &QObject::deleteLater);
     m_running = nullptr;
     return true;
 }
@@ -135,13 +142,11 @@ void TChainModel::cancel()
         *m_cancel = true;
 }
 
-void TChainModel::finished(QFutureWatcher<Outcome> *watcher)
+void TChainModel::finished(QThread *thread, Outcome outcome)
 {
-    watcher->deleteLater();
-    if (watcher != m_running)
+    if (thread != m_running)
         return;
     m_running = nullptr;
-    Outcome outcome = watcher->result();
     const bool undo = std::exchange(m_undoChoice, false);
     if (outcome.result) {
         show(std::move(*outcome.result));

@@ -3,7 +3,6 @@
 #include "calc/chain.h"
 
 #include <QAbstractTableModel>
-#include <QFutureWatcher>
 #include <QStyledItemDelegate>
 
 #include <atomic>
@@ -17,6 +16,8 @@
 // A chain is computed on a thread of its own, so that the window keeps answering while a
 // large one takes its time; the rows come with resultChanged once it is done. A computation
 // started while another runs supersedes it, and cancel() ends one.
+class QThread;
+
 class TChainModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -78,7 +79,7 @@ private:
     void recompute(bool undoChoice);
     // Lets go of a running computation, whose result then goes nowhere; false when none runs.
     bool dropRunning();
-    void finished(QFutureWatcher<Outcome> *watcher);
+    void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
     QString cellText(const calc::ChainRow &row, int column) const;
 
@@ -90,7 +91,7 @@ private:
     QHash<QString, calc::ChainChoice> m_choices;
     QSet<QString> m_stock;
 
-    QFutureWatcher<Outcome> *m_running = nullptr;
+    QThread *m_running = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
     bool m_undoChoice = false;
     QHash<QString, calc::ChainChoice> m_choicesBefore;
