@@ -1,9 +1,13 @@
-// The production chain's arithmetic on a generated chain: 2,000 goods in 20 loops of 100,
-// each loop feeding the next, with 50 raw materials. Target: under 50 ms a chain.
+// The production chain's arithmetic on generated chains: 2,000 goods in 20 loops of 100,
+// each loop feeding the next, with 50 raw materials; rings that barely gain; many loops that
+// overlap; long chains of buildings with many levels. Target: under 50 ms a chain, under 2 s
+// for 1,000 overlapping goods.
 
 #include "calc/chain.h"
 
 #include <benchmark/benchmark.h>
+
+#include <random>
 
 namespace {
 
@@ -53,6 +57,73 @@ void ChainWithCatalogue(benchmark::State &state)
     }
 }
 BENCHMARK(ChainWithCatalogue)->Unit(benchmark::kMillisecond);
+
+// A ring of goods, each made from the next, in which one building makes 1000 from 999,999 of
+// the next good and the following one 1,000,000 from 1000; the others 1 from 1. Around the
+// ring it makes only a millionth more than it uses, so the whole cycles lie far above the
+// exact rational quantities.
+QList<calc::ChainBuilding> barelyGainingRing(int goods)
+{
+    const auto good = [](int i) { return QStringLiteral("Gut %1").arg(i); };
+    QList<calc::ChainBuilding> buildings;
+    buildings.reserve(goods);
+    for (int i = 0; i < goods; ++i) {
+        const QString out = i == 0 ? QStringLiteral("1000") : i == 1 ? QStringLiteral("1000000") : QStringLiteral("1");
+        const QString use = i == 0 ? QStringLiteral("999999") : i == 1 ? QStringLiteral("1000") : QStringLiteral("1");
+        buildings.append({ QStringLiteral("Betrieb %1").arg(i), QStringLiteral("3:00"), good(i), out,
+            good((i + 1) % goods), use, {}, {}, QStringLiteral("1") });
+    }
+    return buildings;
+}
+
+void BarelyGainingRing(benchmark::State &state)
+{
+    const calc::ChainCatalogue catalogue(barelyGainingRing(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1, {}, {}));
+}
+BENCHMARK(BarelyGainingRing)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Goods that each need the next (the last the first) and one other picked at random: loops
+// over loops, all in one component. Each building makes 3 from one of either.
+QList<calc::ChainBuilding> overlappingLoops(int goods)
+{
+    const auto good = [](int i) { return QStringLiteral("Gut %1").arg(i); };
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> pick(0, goods - 1);
+    QList<calc::ChainBuilding> buildings;
+    buildings.reserve(goods);
+    for (int i = 0; i < goods; ++i) {
+        buildings.append({ QStringLiteral("Betrieb %1").arg(i), QStringLiteral("3:00"), good(i), QStringLiteral("3"),
+            good((i + 1) % goods), QStringLiteral("1"), good(pick(random)), QStringLiteral("1"), QStringLiteral("1") });
+    }
+    return buildings;
+}
+
+void OverlappingLoops(benchmark::State &state)
+{
+    const calc::ChainCatalogue catalogue(overlappingLoops(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1'000'000, {}, {}));
+}
+BENCHMARK(OverlappingLoops)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A straight chain of 10,000 goods, every building with max_stufen levels.
+void LongLevelLists(benchmark::State &state)
+{
+    const int goods = 10000;
+    const QString maxLevel = QString::number(state.range(0));
+    QList<calc::ChainBuilding> buildings;
+    buildings.reserve(goods);
+    for (int i = 0; i < goods; ++i) {
+        buildings.append({ QStringLiteral("Betrieb %1").arg(i), QStringLiteral("3:00"), QStringLiteral("Gut %1").arg(i),
+            QStringLiteral("1"), QStringLiteral("Gut %1").arg(i + 1), QStringLiteral("1"), {}, {}, maxLevel });
+    }
+    const calc::ChainCatalogue catalogue(buildings);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1000, {}, {}));
+}
+BENCHMARK(LongLevelLists)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 -- Sample game database for the calculator: the production buildings of Fennrath and the
 -- buffs that speed them up. The build turns this script into fennrath.db3.
 --
--- prod_zeit_min is the time of one production run as "m:ss". A building without a second
+-- prod_zeit_min is the time of one production run as "m:ss", from 1 to 59 minutes, as the
+-- minute boxes of the calculator take it (their check refuses anything shorter than a
+-- minute, also when the production-time option filled it in). A building without a second
 -- ingredient has no zutat2_name and NULL or 0 in zutat2_anzahl; both occur on purpose.
 -- Rows are inserted in no particular order; the program sorts them for display.
 
@@ -33,7 +35,7 @@ INSERT INTO produktionsgebaeude VALUES (21, 'Goldmine', '15:00', 'Golderz', 1, '
 INSERT INTO produktionsgebaeude VALUES (22, 'Edelsteinschleiferei', '25:00', 'Edelsteine', 1, 'Rohkristall', 2, 'Werkzeug', 1, 6);
 INSERT INTO produktionsgebaeude VALUES (23, 'Stahlwerk', '14:00', 'Stahl', 1, 'Eisenbarren', 2, 'Kohle', 2, 8);
 INSERT INTO produktionsgebaeude VALUES (24, 'Schweinezucht', '16:30', 'Schwein', 1, 'Weizen', 3, 'Wasser', 2, 8);
-INSERT INTO produktionsgebaeude VALUES (25, 'Steinbruch', '0:45', 'Stein', 1, 'Proviant', 1, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (25, 'Steinbruch', '1:15', 'Stein', 1, 'Proviant', 1, NULL, NULL, 10);
 INSERT INTO produktionsgebaeude VALUES (26, 'Metzgerei', '4:45', 'Wurst', 3, 'Schwein', 1, NULL, NULL, 8);
 INSERT INTO produktionsgebaeude VALUES (27, 'Münzprägerei', '30:00', 'Münzen', 10, 'Goldbarren', 1, 'Werkzeug', 1, 6);
 

@@ -5,7 +5,12 @@
 #   - the lists come from the installed sample database,
 #   - a game database in the user's data folder comes first,
 #   - the settings go to the user's config folder without any message and are read back,
+#   - root, who may write into the program's folder, keeps settings in root's config folder
+#     too, and a settings file lying next to the installed program is ignored,
 #   - a folder copy still keeps both files next to itself,
+#   - the installed sample is found beside the program also when the prefix is none of the
+#     system's data folders,
+#   - a relative XDG_DATA_HOME or XDG_CONFIG_HOME is ignored, whatever the current folder,
 #   - without any game database the message lists the folders searched, and nothing is
 #     created anywhere.
 # As root (the CI) every run goes through setpriv as "nobody", for whom the installed
@@ -106,6 +111,46 @@ echo "$out"
 no_boxes "$out"
 expect "$out" "started=1" "style=Light" "$sample_buildings"
 
+# The program's folder is open to root; as an ordinary user it is opened for the moment.
+open_program_folder() { [ "$(id -u)" -eq 0 ] || chmod u+w "$bin"; }
+close_program_folder() { [ "$(id -u)" -eq 0 ] || chmod a-w "$bin"; }
+
+echo "== root runs the installed program once: root's settings go to root's config folder"
+admin="$work/admin"
+mkdir -p "$admin/runtime"
+chmod 700 "$admin/runtime"
+open_program_folder
+out=$(env HOME="$admin" XDG_RUNTIME_DIR="$admin/runtime" XDG_CACHE_HOME="$admin/cache" \
+    XDG_DATA_HOME="$admin/data" XDG_DATA_DIRS="$system_dirs" XDG_CONFIG_HOME="$admin/config" \
+    "$bin/layoutprobe" "Metropolis UI Dark")
+close_program_folder
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "settings=$admin/config/velmarrozedide/velmarrozedide.cfg"
+grep -q "^Style=Metropolis UI Dark" "$admin/config/velmarrozedide/velmarrozedide.cfg" 2>/dev/null ||
+    fail "root's style was not written to root's config folder"
+if [ -e "$bin/velmarrozedide.cfg" ]; then fail "root wrote the settings into the program's folder"; fi
+[ "$(cd "$prefix" && find . | sort)" = "$installed_before" ] || fail "the installed folders changed"
+
+echo "== after root, the user keeps their own settings, with no message at close"
+out=$(run "$bin" "$user_data" "$system_dirs" "$user_config")
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "settings=$user_config/velmarrozedide/velmarrozedide.cfg" "style=Light"
+
+echo "== a settings file lying next to the installed program is ignored"
+open_program_folder
+printf '[Schema]\nStyle=Silver\n' >"$bin/velmarrozedide.cfg"
+close_program_folder
+out=$(run "$bin" "$user_data" "$system_dirs" "$user_config")
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "settings=$user_config/velmarrozedide/velmarrozedide.cfg" "style=Light"
+[ "$(cat "$bin/velmarrozedide.cfg")" = $'[Schema]\nStyle=Silver' ] || fail "the file next to the program was changed"
+open_program_folder
+rm "$bin/velmarrozedide.cfg"
+close_program_folder
+
 echo "== a game database in the user's data folder comes first"
 "${as_user[@]}" mkdir -p "$user_data/velmarrozedide"
 "${as_user[@]}" "$bin/layoutprobe" --write-database "$user_data/velmarrozedide/fennrath.db3"
@@ -130,12 +175,37 @@ grep -q "^Style=Silver" "$copy/velmarrozedide.cfg" 2>/dev/null || fail "the fold
 [ "$(cat "$user_config/velmarrozedide/velmarrozedide.cfg")" = "$config_before" ] ||
     fail "the folder copy changed the user's settings"
 
+echo "== the installed sample beside the program, the prefix none of the system's data folders"
+out=$(run "$bin" "$home/nodata" "$work/empty-system" "$user_config")
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "database=$prefix/share/velmarrozedide/fennrath.db3" "$sample_buildings"
+
+echo "== relative XDG_DATA_HOME and XDG_CONFIG_HOME are ignored"
+# Relative to the current folder they would name a database and a settings folder there.
+cwd="$home/cwd"
+mkdir -p "$cwd/data/velmarrozedide"
+cp "$user_data/velmarrozedide/fennrath.db3" "$cwd/data/velmarrozedide/"
+user_owns "$cwd"
+out=$(cd "$cwd" && run "$bin" data "$work/empty-system" config Silver)
+echo "$out"
+no_boxes "$out"
+expect "$out" "started=1" "database=$prefix/share/velmarrozedide/fennrath.db3" \
+    "settings=$home/.config/velmarrozedide/velmarrozedide.cfg" "$sample_buildings"
+grep -q "^Style=Silver" "$home/.config/velmarrozedide/velmarrozedide.cfg" 2>/dev/null ||
+    fail "the settings did not go to the default config folder"
+[ ! -e "$cwd/config" ] || fail "settings were written under the current folder"
+
 echo "== no game database anywhere"
+# A program folder without a data folder beside it.
+lonely="$work/lonely/bin"
+mkdir -p "$lonely"
+cp "$probe" "$lonely/layoutprobe"
 before=$(snapshot)
-out=$(run "$bin" "$home/nodata" "$work/empty-system" "$home/noconfig")
+out=$(run "$lonely" "$home/nodata" "$work/empty-system" "$home/noconfig")
 echo "$out"
 expect "$out" "started=0" \
-    "box=Datenbank fennrath.db3\\r\\n ist nicht vorhanden Programm wird beendet|$bin/\\n$home/nodata/velmarrozedide/\\n$work/empty-system/velmarrozedide/"
+    "box=Datenbank fennrath.db3\\r\\n ist nicht vorhanden Programm wird beendet|$lonely/\\n$home/nodata/velmarrozedide/\\n$work/empty-system/velmarrozedide/\\n$work/lonely/share/velmarrozedide/"
 [ "$(grep -c '^box=' <<<"$out")" -eq 1 ] || fail "expected exactly one message"
 [ "$(snapshot)" = "$before" ] || fail "files appeared: $(diff <(echo "$before") <(snapshot) || true)"
 

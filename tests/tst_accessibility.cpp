@@ -6,10 +6,12 @@
 #include "styles/focusmark.h"
 #include "styles/styles.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,6 +96,29 @@ QImage picture(QWidget *window)
     return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Contrast of the text of one line of a list against the line's background: the background
+// is the colour most pixels of the line have, the text the pixel that differs most from it
+// (a letter's stem is drawn in the full text colour).
+double textContrast(const QImage &image, const QRect &line)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = line.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    if (counts.isEmpty())
+        return 1.0;
+    const QRgb background
+        = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
+              return a.second < b.second;
+          })->first;
+    double most = 1.0;
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        most = std::max(most, contrast(QColor::fromRgb(*it), QColor::fromRgb(background)));
+    return most;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -120,6 +145,8 @@ private Q_SLOTS:
     void focusMark();
     void focusedAndDefaultButtonDiffer_data();
     void focusedAndDefaultButtonDiffer();
+    void dropDownListsReadable_data();
+    void dropDownListsReadable();
 };
 
 void TestAccessibility::names_data()
@@ -325,7 +352,8 @@ void TestAccessibility::menus()
         (QStringList{
             QStringLiteral("Farben"), QStringLiteral("<separator>"), QStringLiteral("Produktionszeiten übernehmen") }));
     QCOMPARE(entries(ui->mnuFarben), styles::registeredStyleNames());
-    QCOMPARE(entries(ui->mnuHilfe), QStringList{ QStringLiteral("Über Velmar Viridizoreriruzedi") });
+    QCOMPARE(entries(ui->mnuHilfe),
+        (QStringList{ QStringLiteral("Anleitung"), QStringLiteral("Über Velmar Viridizoreriruzedi") }));
 }
 
 void TestAccessibility::separatorIsALine()
@@ -590,6 +618,79 @@ void TestAccessibility::focusedAndDefaultButtonDiffer()
     const Change change = compare(a, b, a.rect(), QRect(QPoint(4, 4), focused->size()));
     qInfo("%d pixels at least 3:1 (median %.2f:1)", change.strong, change.median);
     QVERIFY(change.strong >= twoPixelPerimeter(focused->size()));
+}
+
+void TestAccessibility::dropDownListsReadable_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("box");
+    const QStringList boxes = { QStringLiteral("cbxStaetten"), QStringLiteral("cbxStufe"), QStringLiteral("cbxBuff"),
+        QStringLiteral("cbxWaren"), QStringLiteral("edtGebaeude"), QStringLiteral("cbxStufe2"),
+        QStringLiteral("cbxKetteWare") };
+    for (const QString &style : styles::registeredStyleNames()) {
+        for (const QString &box : boxes)
+            QTest::addRow("%s, %s", qPrintable(style), qPrintable(box)) << style << box;
+    }
+}
+
+void TestAccessibility::dropDownListsReadable()
+{
+    // Every line of an open drop-down list, the picked one among them, reaches 4.5:1 between
+    // its text and its background.
+    QFETCH(QString, style);
+    QFETCH(QString, box);
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
+    QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
+    QVERIFY(pick(ui->cbxWaren, QStringLiteral("Bretter"))); // two producers, five levels
+    ui->PageControl1->setCurrentWidget(ui->tbsKette); // fills its list
+    QVERIFY(pick(ui->cbxKetteWare, QStringLiteral("Brot")));
+
+    auto *combo = frmMain->findChild<QComboBox *>(box);
+    QVERIFY(combo);
+    QVERIFY(combo->isEnabled());
+    QVERIFY(combo->count() >= 2);
+    for (QWidget *page : { ui->tbsBuff, ui->tbsMenge, ui->tbsKette }) {
+        if (page->isAncestorOf(combo))
+            ui->PageControl1->setCurrentWidget(page);
+    }
+    frmMain->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(frmMain));
+    // Opened by the keyboard, as a user does; the picture is taken while it is open.
+    const auto openList = [combo] {
+        combo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView *list = combo->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+            return QImage();
+        const QImage image = picture(list->viewport());
+        QTest::keyClick(list, Qt::Key_Escape);
+        return QTest::qWaitFor([list] { return !list->isVisible(); }) ? image : QImage();
+    };
+    // Once in the style of the start, so that the list exists when the style changes.
+    QVERIFY(!openList().isNull());
+    styles::activateStyle(style);
+    const QImage image = openList();
+    QVERIFY(!image.isNull());
+    QVERIFY(!combo->view()->isVisible());
+
+    int lines = 0;
+    bool pickedSeen = false;
+    for (int row = 0; row < combo->count(); ++row) {
+        const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+        const QRect line = combo->view()->visualRect(index).intersected(image.rect());
+        if (line.isEmpty())
+            continue;
+        ++lines;
+        pickedSeen = pickedSeen || row == combo->currentIndex();
+        const double ratio = textContrast(image, line);
+        qInfo("%s: %.2f:1%s", qPrintable(combo->itemText(row)), ratio, row == combo->currentIndex() ? " (picked)" : "");
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(combo->itemText(row)).arg(ratio, 0, 'f', 2)));
+    }
+    QVERIFY(lines >= 2);
+    QVERIFY(pickedSeen);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <random>
+
 using calc::ChainBuilding;
 using calc::ChainCatalogue;
 using calc::ChainChoice;
@@ -148,12 +150,12 @@ private Q_SLOTS:
             QStringLiteral("Ahorn"), QStringLiteral("1"));
         const ChainBuilding c = building(QStringLiteral("Sammler"), QStringLiteral("Sammlung"), QStringLiteral("1"),
             QStringLiteral("Ahorn"), QStringLiteral("1"));
-        QTest::newRow("two goods, exactly") << ChainCatalogue({ a, b }) << QStringLiteral("Ahorn")
-                                            << QStringLiteral("Die Kette Ahorn → Birke → Ahorn verbraucht mehr, als "
-                                                              "sie herstellt.");
+        QTest::newRow("two goods, exactly")
+            << ChainCatalogue({ a, b }) << QStringLiteral("Ahorn")
+            << QStringLiteral("Die Kette Ahorn → Birke → Ahorn verbraucht mindestens so viel, wie sie herstellt.");
         QTest::newRow("loop below the target")
             << ChainCatalogue({ c, a, b }) << QStringLiteral("Sammlung")
-            << QStringLiteral("Die Kette Ahorn → Birke → Ahorn verbraucht mehr, als sie herstellt.");
+            << QStringLiteral("Die Kette Ahorn → Birke → Ahorn verbraucht mindestens so viel, wie sie herstellt.");
         QTest::newRow("three goods, more than made")
             << provisionsLoopWith(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"))
             << QStringLiteral("Proviant")
@@ -162,13 +164,14 @@ private Q_SLOTS:
             << ChainCatalogue({ building(QStringLiteral("Brunnen"), QStringLiteral("Wasser"), QStringLiteral("2"),
                    QStringLiteral("Wasser"), QStringLiteral("2")) })
             << QStringLiteral("Wasser")
-            << QStringLiteral("Die Kette Wasser → Wasser verbraucht mehr, als sie herstellt.");
+            << QStringLiteral("Die Kette Wasser → Wasser verbraucht mindestens so viel, wie sie herstellt.");
         // Balanced only as a whole: a cycle of 3 Proviant takes 2 Brot, one cycle of Brot,
         // which takes 3 Wasser, three cycles that take 3 Proviant.
         QTest::newRow("three goods, exactly")
             << provisionsLoopWith(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"))
             << QStringLiteral("Brot")
-            << QStringLiteral("Die Kette Brot → Wasser → Proviant → Brot verbraucht mehr, als sie herstellt.");
+            << QStringLiteral(
+                   "Die Kette Brot → Wasser → Proviant → Brot verbraucht mindestens so viel, wie sie herstellt.");
     }
 
     void loopThatUsesUpWhatItMakes()
@@ -281,7 +284,8 @@ private Q_SLOTS:
         const ChainResult result
             = compute(catalogue, QStringLiteral("Brot"), 100, { { QStringLiteral("Brot"), choice } });
         const ChainRow &brot = result.rows.at(0);
-        QCOMPARE(brot.levels, (QStringList{ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+        QCOMPARE(calc::chainLevelTexts(brot.firstLevel, brot.highestLevel),
+            (QStringList{ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
         QCOMPARE(brot.level, level);
         QCOMPARE(brot.cycles, cycles);
         QCOMPARE(brot.produced, cycles * 2 * level * brot.buff);
@@ -366,19 +370,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString name = QStringLiteral("Ruine");
         const QString good = QStringLiteral("Schutt");
+        const QString stone = QStringLiteral("Stein");
+        const QString one = QStringLiteral("1");
+        const auto invalid = [](const char *column, const char *shown) {
+            return QStringLiteral("Ungültiger Wert in der Datenbank: %1 = %2 (Produktionsgebäude 'Ruine')")
+                .arg(QLatin1String(column), QString::fromUtf8(shown));
+        };
         QTest::newRow("no goods") << building(name, good, QStringLiteral("0"))
                                   << QStringLiteral("'Ruine' hat keine gültige Anzahl Waren pro Zyklus.");
-        QTest::newRow("goods not a number") << building(name, good, QStringLiteral("viele"))
-                                            << QStringLiteral("'Ruine' hat keine gültige Anzahl Waren pro Zyklus.");
-        QTest::newRow("goods empty") << building(name, good, QString())
-                                     << QStringLiteral("'Ruine' hat keine gültige Anzahl Waren pro Zyklus.");
-        QTest::newRow("no level") << building(name, good, QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("0"))
+        QTest::newRow("goods not a number")
+            << building(name, good, QStringLiteral("viele")) << invalid("prodgut_anzahl", "'viele'");
+        QTest::newRow("goods NULL") << building(name, good, QString()) << invalid("prodgut_anzahl", "NULL");
+        QTest::newRow("goods empty") << building(name, good, QStringLiteral("")) << invalid("prodgut_anzahl", "''");
+        QTest::newRow("goods negative") << building(name, good, QStringLiteral("-1"))
+                                        << invalid("prodgut_anzahl", "'-1'");
+        QTest::newRow("no level") << building(name, good, one, {}, {}, {}, {}, QStringLiteral("0"))
                                   << QStringLiteral("'Ruine' hat keine Ausbaustufe.");
-        QTest::newRow("castle below level 5") << building(
-            QStringLiteral("Märchenschloss"), good, QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("4"))
-                                              << QStringLiteral("'Märchenschloss' hat keine Ausbaustufe.");
-        QTest::newRow("negative ingredient") << building(name, good, QStringLiteral("1"), QStringLiteral("Stein"),
-            QStringLiteral("-2")) << QStringLiteral("'Ruine' hat keine gültige Anzahl 'Stein' pro Zyklus.");
+        QTest::newRow("castle below level 5") << building(QStringLiteral("Märchenschloss"), good, one, {}, {}, {}, {},
+            QStringLiteral("4")) << QStringLiteral("'Märchenschloss' hat keine Ausbaustufe.");
+        // Every value the chain reads is a whole number in range or named with its building.
+        for (const char *count :
+            { "zwei", "2.5", "2,5", "2147483648", "-3000000000", "9223372036854775807", "-2", " 2" }) {
+            QTest::newRow(qPrintable(QStringLiteral("ingredient 1: %1").arg(QLatin1String(count))))
+                << building(name, good, one, stone, QString::fromLatin1(count))
+                << invalid("zutat1_anzahl", qPrintable(QLatin1Char('\'') + QLatin1String(count) + QLatin1Char('\'')));
+        }
+        QTest::newRow("ingredient 1: NULL")
+            << building(name, good, one, stone, QString()) << invalid("zutat1_anzahl", "NULL");
+        QTest::newRow("ingredient 2: zwei") << building(name, good, one, stone, one, QStringLiteral("Sand"),
+            QStringLiteral("zwei")) << invalid("zutat2_anzahl", "'zwei'");
+        for (const char *level : { "2147483648", "zehn", "-3", "1.5" }) {
+            QTest::newRow(qPrintable(QStringLiteral("max_stufen %1").arg(QLatin1String(level))))
+                << building(name, good, one, {}, {}, {}, {}, QString::fromLatin1(level))
+                << invalid("max_stufen", qPrintable(QLatin1Char('\'') + QLatin1String(level) + QLatin1Char('\'')));
+        }
+        QTest::newRow("max_stufen NULL") << building(name, good, one, {}, {}, {}, {}, QString())
+                                         << invalid("max_stufen", "NULL");
+        QTest::newRow("highest level too high")
+            << building(name, good, one, {}, {}, {}, {}, QStringLiteral("10001"))
+            << QStringLiteral(
+                   "Die höchste Ausbaustufe 10001 in der Datenbank ist zu groß (Produktionsgebäude 'Ruine')");
+        // Values and names are cut after 40 characters, as the picks cut them.
+        QTest::newRow("long value and name")
+            << building(QString(50, u'R'), good, one, stone, QString(50, u'x'))
+            << QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = '%1…' (Produktionsgebäude '%2…')")
+                   .arg(QString(40, u'x'), QString(40, u'R'));
     }
 
     void faultyBuildings()
@@ -390,6 +426,224 @@ private Q_SLOTS:
                                              QStringLiteral("Schutt"), QStringLiteral("1")),
             faulty });
         QCOMPARE(failureOf([&] { compute(catalogue, QStringLiteral("Ware"), 1); }), message);
+    }
+
+    void faultyProducerLeftOut()
+    {
+        // The faulty mill comes first in the database; the windmill makes flour all the same.
+        const ChainBuilding faulty = building(QStringLiteral("Mühle"), QStringLiteral("Mehl"), QStringLiteral("1"),
+            QStringLiteral("Korn"), QStringLiteral("zwei"));
+        const ChainBuilding windmill = building(QStringLiteral("Windmühle"), QStringLiteral("Mehl"),
+            QStringLiteral("2"), QStringLiteral("Korn"), QStringLiteral("3"));
+        const ChainBuilding bakery = building(QStringLiteral("Bäckerei"), QStringLiteral("Brot"), QStringLiteral("1"),
+            QStringLiteral("Mehl"), QStringLiteral("4"));
+        const QString message
+            = QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')");
+
+        const ChainResult result = compute(ChainCatalogue({ faulty, windmill, bakery }), QStringLiteral("Brot"), 5);
+        const ChainRow &mehl = rowOf(result, QStringLiteral("Mehl"));
+        QCOMPARE(mehl.producers, QStringList{ QStringLiteral("Windmühle") });
+        QCOMPARE(mehl.building, QStringLiteral("Windmühle"));
+        QCOMPARE(mehl.cycles, 10);
+        QCOMPARE(rowOf(result, QStringLiteral("Korn")).demand, 30);
+        QCOMPARE(result.skipped, QStringList{ message });
+        QCOMPARE(result.skippedBuildings, QStringList{ QStringLiteral("Mühle") });
+
+        // A choice of the faulty one takes the valid one.
+        const ChainResult chosen = compute(ChainCatalogue({ faulty, windmill, bakery }), QStringLiteral("Brot"), 5,
+            { { QStringLiteral("Mehl"), ChainChoice{ QStringLiteral("Mühle") } } });
+        QCOMPARE(rowOf(chosen, QStringLiteral("Mehl")).building, QStringLiteral("Windmühle"));
+
+        // Without a valid producer the good cannot be made: the first fault is the message.
+        QCOMPARE(failureOf([&] { compute(ChainCatalogue({ faulty, bakery }), QStringLiteral("Brot"), 5); }), message);
+        // Without faults, nothing is left out.
+        QVERIFY(compute(ChainCatalogue({ windmill, bakery }), QStringLiteral("Brot"), 5).skipped.isEmpty());
+    }
+
+    void producersWithTheSameName()
+    {
+        // Two rows named "Mühle" make flour, the second twice as much a cycle; a third
+        // building really is called "Mühle (2)".
+        const ChainCatalogue catalogue({ building(QStringLiteral("Mühle"), QStringLiteral("Mehl"), QStringLiteral("1"),
+                                             QStringLiteral("Korn"), QStringLiteral("1")),
+            building(QStringLiteral("Mühle"), QStringLiteral("Mehl"), QStringLiteral("2"), QStringLiteral("Korn"),
+                QStringLiteral("1")),
+            building(QStringLiteral("Mühle (2)"), QStringLiteral("Mehl"), QStringLiteral("5"), QStringLiteral("Korn"),
+                QStringLiteral("1")),
+            building(QStringLiteral("Mühle"), QStringLiteral("Mehl"), QStringLiteral("10"), QStringLiteral("Korn"),
+                QStringLiteral("1")) });
+        const QStringList names = { QStringLiteral("Mühle"), QStringLiteral("Mühle (3)"), QStringLiteral("Mühle (2)"),
+            QStringLiteral("Mühle (4)") };
+        QCOMPARE(catalogue.producerNames(QStringLiteral("Mehl")), names);
+        QCOMPARE(compute(catalogue, QStringLiteral("Mehl"), 20).rows.at(0).producers, names);
+
+        const qint64 cycles[] = { 20, 10, 4, 2 };
+        for (int i = 0; i < 4; ++i) {
+            const ChainRow row = compute(
+                catalogue, QStringLiteral("Mehl"), 20, { { QStringLiteral("Mehl"), ChainChoice{ names[i] } } })
+                                     .rows.at(0);
+            QCOMPARE(row.building, names[i]);
+            QCOMPARE(row.cycles, cycles[i]);
+        }
+    }
+
+    void loopThatBarelyGains_data()
+    {
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<qint64>("firstCycles");
+        QTest::addColumn<qint64>("secondCycles");
+
+        // Ahorn: 1000 from `used` Birke; Birke: `made` from 1000 Ahorn. Every whole number of
+        // Ahorn cycles below `made` needs as many Birke cycles, whose Ahorn use leaves none
+        // over for the target.
+        QTest::newRow("2 goods, 999,999 / 1,000,000")
+            << 2 << QStringLiteral("1000000") << QStringLiteral("999999") << qint64(1'000'000) << qint64(999'999);
+        QTest::newRow("2 goods, 1,999,999 / 2,000,000")
+            << 2 << QStringLiteral("2000000") << QStringLiteral("1999999") << qint64(2'000'000) << qint64(1'999'999);
+        QTest::newRow("500 goods") << 500 << QStringLiteral("1000000") << QStringLiteral("999999") << qint64(1'000'000)
+                                   << qint64(999'999);
+    }
+
+    void loopThatBarelyGains()
+    {
+        QFETCH(int, goods);
+        QFETCH(QString, made);
+        QFETCH(QString, used);
+        QFETCH(qint64, firstCycles);
+        QFETCH(qint64, secondCycles);
+        // Good 0 from good 1, good 1 from good 2 ..., the last from good 0; beyond the first
+        // two, 1 from 1.
+        QList<ChainBuilding> buildings;
+        for (int i = 0; i < goods; ++i) {
+            const QString out = i == 0 ? QStringLiteral("1000") : i == 1 ? made : QStringLiteral("1");
+            const QString use = i == 0 ? used : i == 1 ? QStringLiteral("1000") : QStringLiteral("1");
+            buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), out,
+                QStringLiteral("Gut %1").arg((i + 1) % goods), use);
+        }
+        const ChainResult result = compute(ChainCatalogue(buildings), QStringLiteral("Gut 0"), 1);
+        QCOMPARE(result.rows.size(), goods);
+        QCOMPARE(result.rows.at(0).cycles, firstCycles);
+        QCOMPARE(result.rows.at(1).cycles, secondCycles);
+        for (const ChainRow &row : result.rows)
+            QVERIFY2(row.produced >= row.demand, qPrintable(row.good));
+    }
+
+    // Small generated chains full of loops, checked against the plain rule: raise every good's
+    // cycles until each covers what it is needed for, one pass at a time from none. That ends
+    // in the least whole cycles; where it does not end, the chain must fail.
+    void leastWholeCyclesOfGeneratedLoops()
+    {
+        std::mt19937 random(20240611);
+        int solved = 0;
+        for (int round = 0; round < 400; ++round) {
+            const int goods = 2 + int(random() % 5);
+            const auto number = [&](int most) { return QString::number(1 + random() % most); };
+            QList<ChainBuilding> buildings;
+            for (int i = 0; i < goods; ++i) {
+                const QString first = QStringLiteral("Gut %1").arg((i + 1) % goods);
+                const QString second
+                    = random() % 3 == 0 ? QStringLiteral("Rohstoff") : QStringLiteral("Gut %1").arg(random() % goods);
+                buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), number(9),
+                    first, number(4), second, number(4), number(3));
+            }
+            const qint64 quantity = 1 + random() % 1000;
+            const ChainCatalogue catalogue(buildings);
+            const std::optional<QHash<QString, qint64>> expected = stepByStep(catalogue, quantity);
+            ChainResult result;
+            const QString failure = failureOf([&] { result = compute(catalogue, QStringLiteral("Gut 0"), quantity); });
+            const QByteArray what = QByteArray("round ") + QByteArray::number(round);
+            if (!expected) {
+                QVERIFY2(failure.contains(QStringLiteral("verbraucht")), what.constData());
+                continue;
+            }
+            QVERIFY2(failure.isEmpty(), qPrintable(QString::fromLatin1(what) + QLatin1Char(' ') + failure));
+            ++solved;
+            for (const ChainRow &row : result.rows) {
+                if (row.kind == Kind::Produced)
+                    QCOMPARE(row.cycles, expected->value(row.good));
+            }
+        }
+        QVERIFY(solved > 100);
+    }
+
+    void loopMessages_data()
+    {
+        QTest::addColumn<ChainCatalogue>("catalogue");
+        QTest::addColumn<QString>("message");
+
+        // Ahorn needs Birke and Eiche; Birke gives back more Ahorn than it took, Eiche less.
+        QTest::newRow("the losing one of two loops")
+            << ChainCatalogue(
+                   { building(QStringLiteral("Ahornhof"), QStringLiteral("Ahorn"), QStringLiteral("2"),
+                         QStringLiteral("Birke"), QStringLiteral("1"), QStringLiteral("Eiche"), QStringLiteral("1")),
+                       building(QStringLiteral("Birkenhof"), QStringLiteral("Birke"), QStringLiteral("1"),
+                           QStringLiteral("Ahorn"), QStringLiteral("1")),
+                       building(QStringLiteral("Eichenhof"), QStringLiteral("Eiche"), QStringLiteral("1"),
+                           QStringLiteral("Ahorn"), QStringLiteral("3")) })
+            << QStringLiteral("Die Kette Ahorn → Eiche → Ahorn verbraucht mehr, als sie herstellt.");
+        // Each loop alone makes more than it uses; both together use up 6 of every 5 made.
+        QTest::newRow("two loops only together")
+            << ChainCatalogue(
+                   { building(QStringLiteral("Ahornhof"), QStringLiteral("Ahorn"), QStringLiteral("5"),
+                         QStringLiteral("Birke"), QStringLiteral("1"), QStringLiteral("Eiche"), QStringLiteral("1")),
+                       building(QStringLiteral("Birkenhof"), QStringLiteral("Birke"), QStringLiteral("1"),
+                           QStringLiteral("Ahorn"), QStringLiteral("3")),
+                       building(QStringLiteral("Eichenhof"), QStringLiteral("Eiche"), QStringLiteral("1"),
+                           QStringLiteral("Ahorn"), QStringLiteral("3")) })
+            << QStringLiteral("Die Kette Ahorn → Birke → Ahorn verbraucht mindestens so viel, wie sie herstellt.");
+        QList<ChainBuilding> ring;
+        for (int i = 0; i < 500; ++i) {
+            ring << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), QStringLiteral("1"),
+                QStringLiteral("Gut %1").arg((i + 1) % 500), i == 7 ? QStringLiteral("2") : QStringLiteral("1"));
+        }
+        QTest::newRow("500 goods") << ChainCatalogue(ring)
+                                   << QStringLiteral(
+                                          "Die Kette Gut 0 → Gut 1 → … (498 weitere) → Gut 0 verbraucht mehr, als sie "
+                                          "herstellt.");
+    }
+
+    void loopMessages()
+    {
+        QFETCH(ChainCatalogue, catalogue);
+        QFETCH(QString, message);
+        const QString target = catalogue.buildings().constFirst().good;
+        QCOMPARE(failureOf([&] { compute(catalogue, target, 1); }), message);
+    }
+
+    void cancelled()
+    {
+        int asked = 0;
+        const auto cancel = [&asked] { return ++asked > 1; };
+        QList<ChainBuilding> ring;
+        for (int i = 0; i < 50; ++i) {
+            ring << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), QStringLiteral("2"),
+                QStringLiteral("Gut %1").arg((i + 1) % 50), QStringLiteral("1"));
+        }
+        bool thrown = false;
+        try {
+            calc::computeChain(ChainCatalogue(ring), QStringLiteral("Gut 0"), 10, {}, {}, cancel);
+        } catch (const calc::ChainCancelled &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(asked >= 2);
+        // Not cancelled, the same computation goes through.
+        QCOMPARE(calc::computeChain(ChainCatalogue(ring), QStringLiteral("Gut 0"), 10, {}, {}, [] { return false; })
+                     .rows.size(),
+            50);
+    }
+
+    void timeTooLong()
+    {
+        // 2,000,000,000 cycles of almost 2^31 minutes each.
+        const ChainCatalogue catalogue({ building(QStringLiteral("Uhrwerk"), QStringLiteral("Zeit"),
+            QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("1"), QStringLiteral("2147483647:59")) });
+        QCOMPARE(failureOf([&] { compute(catalogue, QStringLiteral("Zeit"), 2'000'000'000); }),
+            QStringLiteral("Die Laufzeit von 'Uhrwerk' ist zu groß: 2000000000 Zyklen zu je '2147483647:59'"));
+        QCOMPARE(compute(catalogue, QStringLiteral("Zeit"), 2).rows.at(0).seconds,
+            std::optional<qint64>(2 * (2147483647LL * 60 + 59)));
     }
 
     void limitOf64Bits_data()
@@ -451,6 +705,34 @@ private Q_SLOTS:
     }
 
 private:
+    // The cycles of every produced good by the plain rule, from none, raised all at once in
+    // each pass; none when they still grow after many passes.
+    static std::optional<QHash<QString, qint64>> stepByStep(const ChainCatalogue &catalogue, qint64 quantity)
+    {
+        const QList<ChainBuilding> &buildings = catalogue.buildings();
+        QHash<QString, qint64> cycles;
+        for (int pass = 0; pass < 20000; ++pass) {
+            QHash<QString, qint64> need{ { QStringLiteral("Gut 0"), quantity } };
+            for (const ChainBuilding &b : buildings) {
+                const qint64 level = b.maxLevel.toLongLong();
+                const qint64 c = cycles.value(b.good);
+                need[b.ingredient1] += b.ingredient1Count.toLongLong() * level * c;
+                need[b.ingredient2] += b.ingredient2Count.toLongLong() * level * c;
+            }
+            QHash<QString, qint64> next;
+            for (const ChainBuilding &b : buildings) {
+                const qint64 out = b.goodsCount.toLongLong() * b.maxLevel.toLongLong();
+                next[b.good] = (need.value(b.good) + out - 1) / out;
+                if (next[b.good] > 1'000'000'000'000LL)
+                    return std::nullopt;
+            }
+            if (next == cycles)
+                return cycles;
+            cycles = next;
+        }
+        return std::nullopt;
+    }
+
     static ChainCatalogue provisionsLoopWith(
         const QString &waterPerCycle, const QString &provisionsPerCycle, const QString &breadPerCycle)
     {

@@ -7,14 +7,18 @@
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using testsupport::answering;
 using testsupport::itemsOf;
@@ -42,6 +46,27 @@ INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
 )sql";
 
 const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
+
+// Goods that each need the next and one other picked at random, all in one large loop that
+// takes a while to solve.
+QByteArray overlappingLoops(int goods)
+{
+    QByteArray sql = "BEGIN;";
+    quint32 random = 4711;
+    for (int i = 0; i < goods; ++i) {
+        random = random * 1103515245u + 12345u;
+        const int other = int((random >> 8) % quint32(goods));
+        sql += QStringLiteral(
+            "INSERT INTO produktionsgebaeude VALUES (%1, 'Betrieb %2', '3:00', 'Gut %2', 3, 'Gut %3', "
+            "1, 'Gut %4', 1, 1);")
+                   .arg(100 + i)
+                   .arg(i)
+                   .arg((i + 1) % goods)
+                   .arg(other)
+                   .toUtf8();
+    }
+    return sql + "COMMIT;";
+}
 const QString kHeader = QStringLiteral("Ware\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
 
 Ui::TfrmMain *ui()
@@ -49,9 +74,10 @@ Ui::TfrmMain *ui()
     return frmMain->form();
 }
 
-bool startOnChainPage(Program &program)
+// Starts the program on a database of the given rows and shows the chain page.
+bool startOnChainPage(Program &program, const QByteArray &rows = kRows)
 {
-    if (!program.start(QByteArray(testsupport::kSchema) + kRows) || !program.startupBoxes.isEmpty())
+    if (!program.start(QByteArray(testsupport::kSchema) + rows) || !program.startupBoxes.isEmpty())
         return false;
     frmMain->activateWindow();
     if (!QTest::qWaitForWindowActive(frmMain))
@@ -61,13 +87,29 @@ bool startOnChainPage(Program &program)
     return ui()->PageControl1->currentWidget() == ui()->tbsKette;
 }
 
-// Enters the target as a user does and presses "Berechnen"; returns the boxes that came up.
+TChainModel *chain()
+{
+    return frmMain->chainModel();
+}
+
+// Waits until the chain being computed is done, as a user waits for the table.
+bool settled()
+{
+    return QTest::qWaitFor([] { return !chain()->isBusy(); }, 20000);
+}
+
+// Enters the target as a user does and presses "Berechnen"; returns the boxes that came up
+// until the chain was done.
 QList<SeenBox> calculate(const QString &quantity, const QString &good)
 {
     typeInto(ui()->edtKetteMenge, quantity);
     if (!good.isEmpty() && !pick(ui()->cbxKetteWare, good))
         qWarning("no good %s", qPrintable(good));
-    return answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
+    return answering([] {
+        QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+        if (!settled())
+            qWarning("the chain is still being computed");
+    });
 }
 
 QAbstractItemModel *table()
@@ -115,7 +157,40 @@ QWidget *openEditor(const QString &good, int column)
 bool pickInTable(const QString &good, int column, const QString &text)
 {
     auto *box = qobject_cast<QComboBox *>(openEditor(good, column));
-    return box && pick(box, text);
+    return box && pick(box, text) && settled();
+}
+
+// Runs SQL on the game database from a connection of its own, as another program would.
+bool changeDatabase(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const bool ok
+        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A text of count times the character c, for SQL.
+QByteArray repeated(char c, int count)
+{
+    return "substr(replace(hex(zeroblob(" + QByteArray::number((count + 1) / 2) + ")), '0', '" + QByteArray(1, c)
+        + "'), 1, " + QByteArray::number(count) + ')';
+}
+
+// The failure message a calculation brought; the table and the sum line are empty, and
+// "Kopieren" copies nothing.
+void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)
+{
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
+    if (!message.isEmpty())
+        QCOMPARE(boxes.at(0).text, message);
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+    QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 const QStringList kWorkedExample = {
@@ -178,6 +253,56 @@ private Q_SLOTS:
                            << QStringLiteral("edtKetteMenge");
         QTest::newRow("no good") << QStringLiteral("5") << QString() << QStringLiteral("Bitte eine Ware auswählen")
                                  << QStringLiteral("cbxKetteWare");
+        // Too large is not too small.
+        QTest::newRow("too large") << QStringLiteral("99999999999") << QStringLiteral("Brot")
+                                   << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.")
+                                   << QStringLiteral("edtKetteMenge");
+        QTest::newRow("one above the largest")
+            << QStringLiteral("2147483648") << QStringLiteral("Brot")
+            << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.") << QStringLiteral("edtKetteMenge");
+    }
+
+    void largestQuantity()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("2147483647"), QStringLiteral("Bretter")).isEmpty());
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("2147483647"));
+    }
+
+    // After an input error the table and its sum line no longer show the previous result, as
+    // if it answered the new input.
+    void inputErrorClearsResult_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("message");
+        const QString tooSmall = QStringLiteral("Die Zielmenge muss mindestens 1 sein.");
+        QTest::newRow("empty") << QString() << tooSmall;
+        QTest::newRow("0") << QStringLiteral("0") << tooSmall;
+        QTest::newRow("too large") << QStringLiteral("99999999999")
+                                   << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.");
+    }
+
+    void inputErrorClearsResult()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, message);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QVERIFY(!ui()->lblKetteSumme->text().isEmpty());
+
+        const QList<SeenBox> boxes = calculate(quantity, QString());
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, message);
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        // The choices made in the table stay for the next calculation.
+        QVERIFY(calculate(QStringLiteral("20"), QString()).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
     }
 
     void inputCheck()
@@ -282,6 +407,7 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(box), (QStringList{ QStringLiteral("Bäckerei"), QStringLiteral("Backstube") }));
         QCOMPARE(box->currentText(), QStringLiteral("Bäckerei"));
         QVERIFY(pick(box, QStringLiteral("Backstube")));
+        QVERIFY(settled());
         QCOMPARE(shownRows(),
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
@@ -301,6 +427,7 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("—"), QStringLiteral("2-fach"), QStringLiteral("3-fach"),
                 QStringLiteral("4-fach"), QStringLiteral("5-fach") }));
         QVERIFY(pick(buffs, QStringLiteral("2-fach")));
+        QVERIFY(settled());
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t1\t5\t10\t10\t15 Minuten"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("5"));
 
@@ -323,6 +450,7 @@ private Q_SLOTS:
 
         // Back to the first baker: its own highest level again.
         QVERIFY(table()->setData(table()->index(1, TChainModel::Gebaeude), QStringLiteral("Bäckerei")));
+        QVERIFY(settled());
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t12 Minuten"));
     }
 
@@ -334,6 +462,7 @@ private Q_SLOTS:
         const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Ware);
         QVERIFY(table()->flags(brot) & Qt::ItemIsUserCheckable);
         QVERIFY(table()->setData(brot, Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(settled());
         // Bread from stock: no water, no flour, and five cycles of provisions are enough.
         QCOMPARE(shownRows(),
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
@@ -344,6 +473,7 @@ private Q_SLOTS:
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
         QVERIFY(table()->setData(table()->index(1, TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
     }
 
@@ -370,7 +500,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, kAppTitle);
         QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Regen → Regen verbraucht mehr, als sie herstellt."));
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt."));
         // No result: no rows, no summary, nothing to copy.
         QCOMPARE(table()->rowCount(), 0);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
@@ -388,11 +519,350 @@ private Q_SLOTS:
         QList<SeenBox> boxes = answering(
             [] { QVERIFY(pickInTable(QStringLiteral("Saft"), TChainModel::Gebaeude, QStringLiteral("Kreislauf"))); });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Kette Saft → Saft verbraucht mehr, als sie herstellt."));
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Die Kette Saft → Saft verbraucht mindestens so viel, wie sie herstellt."));
         QCOMPARE(shownRows(), before);
         // The failed choice was not kept.
         QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Saft")).isEmpty());
         QCOMPARE(shownRows(), before);
+    }
+
+    // The rows stay on screen while a cell is being edited, in every style.
+    void rowsShowWhileEditing_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : styles::registeredStyleNames())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    void rowsShowWhileEditing()
+    {
+        QFETCH(QString, style);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        frmMain->ActivateStyle(frmMain, style);
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QTableView *view = ui()->tvKette;
+        const int edited = rowOf(QStringLiteral("Brot"));
+        const QModelIndex level = table()->index(edited, TChainModel::Stufe);
+        view->setFocus(Qt::MouseFocusReason);
+        view->setCurrentIndex(level);
+        const QImage before = view->viewport()->grab().toImage();
+
+        // F2 opens the editor, as a double click does.
+        QTest::keyClick(view, Qt::Key_F2);
+        QWidget *editor = view->indexWidget(level);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == editor);
+        const QImage editing = view->viewport()->grab().toImage();
+
+        for (int row = 0; row < table()->rowCount(); ++row) {
+            if (row == edited)
+                continue;
+            const QRect rect = view->visualRect(table()->index(row, 0))
+                                   .united(view->visualRect(table()->index(row, TChainModel::ColumnCount - 1)));
+            const QImage shown = editing.copy(rect);
+            const QString what = QStringLiteral("%1, row %2").arg(style).arg(row);
+            // The row's text is there (antialiased letters bring many shades, an empty row has
+            // its background and grid lines), and it is what the row showed before the edit.
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x)
+                    colours.insert(shown.pixel(x, y));
+            }
+            QVERIFY2(colours.size() >= 4, qPrintable(what));
+            QVERIFY2(shown == before.copy(rect), qPrintable(what));
+        }
+    }
+
+    // Values a hand-edited database may hold where the chain reads a whole number.
+    void faultyValue_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << QByteArray("'zwei'") << QStringLiteral("'zwei'");
+        QTest::newRow("NULL") << QByteArray("NULL") << QStringLiteral("NULL");
+        QTest::newRow("fraction") << QByteArray("2.5") << QStringLiteral("'2,5'");
+        QTest::newRow("beyond 32 bits") << QByteArray("2147483648") << QStringLiteral("'2147483648'");
+        QTest::newRow("2^63-1") << QByteArray("9223372036854775807") << QStringLiteral("'9223372036854775807'");
+    }
+
+    void faultyValue()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, shown);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Schmiede', '8:00', 'Werkzeug', 1, 'Eisen', " + value
+                + ", NULL, NULL, 1);"));
+        const QList<SeenBox> boxes = calculate(QStringLiteral("3"), QStringLiteral("Werkzeug"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, kAppTitle);
+        QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = %1 (Produktionsgebäude 'Schmiede')")
+                .arg(shown));
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+    }
+
+    void faultyProducerLeftOut()
+    {
+        // The faulty mill comes first; the windmill makes the flour.
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Mühle', '4:00', 'Mehl', 1, 'Korn', 'zwei', NULL, "
+                  "NULL, 1);"
+                  "INSERT INTO produktionsgebaeude VALUES (21, 'Windmühle', '6:00', 'Mehl', 2, 'Korn', 3, NULL, NULL, "
+                  "1);"));
+        QVERIFY(calculate(QStringLiteral("4"), QStringLiteral("Mehl")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Mehl\tWindmühle\t1\t—\t1\t2\t4\t4\t12 Minuten"),
+                QStringLiteral("Korn\tRohstoff\t\t\t\t\t6\t\t") }));
+        // One producer left: nothing to choose.
+        QVERIFY(!(table()->flags(table()->index(0, TChainModel::Gebaeude)) & Qt::ItemIsEditable));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Längste Laufzeit: 12 Minuten (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
+                           "'Mühle'"));
+        QCOMPARE(ui()->lblKetteSumme->toolTip(),
+            QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')"));
+        // The line still fits.
+        QVERIFY(ui()->lblKetteSumme->sizeHint().width() <= ui()->lblKetteSumme->width());
+    }
+
+    void producersWithTheSameName()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Mühle', '4:00', 'Mehl', 1, 'Korn', 1, NULL, NULL, 1);"
+                  "INSERT INTO produktionsgebaeude VALUES (21, 'Mühle', '4:00', 'Mehl', 4, 'Korn', 1, NULL, NULL, "
+                  "1);"));
+        QVERIFY(calculate(QStringLiteral("8"), QStringLiteral("Mehl")).isEmpty());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle\t1\t—\t1\t8\t8\t8\t32 Minuten"));
+        auto *box = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Mehl"), TChainModel::Gebaeude));
+        QVERIFY(box);
+        QCOMPARE(itemsOf(box), (QStringList{ QStringLiteral("Mühle"), QStringLiteral("Mühle (2)") }));
+        QVERIFY(pick(box, QStringLiteral("Mühle (2)")));
+        QVERIFY(settled());
+        // The second mill makes four a cycle.
+        QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle (2)\t1\t—\t1\t2\t8\t8\t8 Minuten"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 8 Minuten (Mühle (2))"));
+    }
+
+    void levelsOfferedWhenEditing()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Gold', "
+                  "1, NULL, NULL, 8);"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Zauberstaub")).isEmpty());
+        auto *levels = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Zauberstaub"), TChainModel::Stufe));
+        QVERIFY(levels);
+        QCOMPARE(itemsOf(levels),
+            (QStringList{ QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8") }));
+        QCOMPARE(levels->currentText(), QStringLiteral("8"));
+        QVERIFY(pick(levels, QStringLiteral("5")));
+        QVERIFY(settled());
+        QCOMPARE(cell(QStringLiteral("Zauberstaub"), TChainModel::Stufe), QStringLiteral("5"));
+        // A level outside the building's is refused.
+        QVERIFY(!table()->setData(table()->index(0, TChainModel::Stufe), QStringLiteral("4")));
+    }
+
+    // A chain that takes its time: the page says that it is being computed, the window goes on
+    // answering, and Escape or "Abbrechen" ends the computation.
+    void longComputationCancelled_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Abbrechen") << false;
+    }
+
+    void longComputationCancelled()
+    {
+        QFETCH(bool, byKey);
+        Program program;
+        QVERIFY(startOnChainPage(program, QByteArray(kRows) + overlappingLoops(3000)));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+
+        typeInto(ui()->edtKetteMenge, QStringLiteral("5"));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Gut 0")));
+        QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+        QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
+        QVERIFY(chain()->isBusy());
+        QCOMPARE(table()->rowCount(), 0);
+        // The window answers meanwhile: the quantity can be typed.
+        typeInto(ui()->edtKetteMenge, QStringLiteral("7"));
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("7"));
+
+        const QList<SeenBox> boxes = answering([byKey] {
+            if (byKey)
+                QTest::keyClick(ui()->edtKetteMenge, Qt::Key_Escape);
+            else
+                QTest::mouseClick(ui()->btnKetteAbbrechen, Qt::LeftButton);
+            QVERIFY(settled());
+        });
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Berechnung abgebrochen"));
+        QCOMPARE(table()->rowCount(), 0);
+
+        // Escape with nothing running does nothing on the page.
+        QTest::keyClick(ui()->edtKetteMenge, Qt::Key_Escape);
+        QVERIFY(frmMain->isVisible());
+    }
+
+    void newComputationSupersedesRunning()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, QByteArray(kRows) + overlappingLoops(3000)));
+        typeInto(ui()->edtKetteMenge, QStringLiteral("5"));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Gut 0")));
+        QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+        QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+    }
+
+    // After a chain was shown, the database goes wrong before the next calculation.
+    void failedReadClearsTheTable_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // %1: the database's path
+        QTest::newRow("locked") << QStringLiteral("locked")
+                                << QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.");
+        QTest::newRow("emptied") << QStringLiteral("emptied")
+                                 << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'produktionsgebaeude'.");
+        QTest::newRow("garbage") << QStringLiteral("garbage")
+                                 << QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.");
+    }
+
+    void failedReadClearsTheTable()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+
+        const QString path = program.databasePath();
+        sqlite3 *other = nullptr;
+        const auto release = qScopeGuard([&] { sqlite3_close_v2(other); });
+        if (fault == QLatin1String("locked")) {
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (fault == QLatin1String("garbage"))
+                file.write(QByteArray("Sägewerk;3:00;Bretter;1\r\n").repeated(200));
+        }
+        expectNoResultAfter(calculate(QStringLiteral("21"), QString()), message.arg(QDir::toNativeSeparators(path)));
+    }
+
+    // The goods list was read before another program took the last producer of a good away.
+    void targetNoBuildingMakesAnyMore()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(
+            changeDatabase(program.databasePath(), "DELETE FROM produktionsgebaeude WHERE prodgut_name = 'Bretter';"));
+        expectNoResultAfter(calculate(QStringLiteral("3"), QStringLiteral("Bretter")),
+            QStringLiteral("Kein Produktionsgebäude stellt 'Bretter' her."));
+        // The other goods are still computed.
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+    }
+
+    // X'FF41' and X'FE41' both read as "\uFFFDA": two different goods that the chain must not
+    // join. The bakery needs the one nobody makes; the mill makes the other.
+    void namesThatAreNoUtf8()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Bäckerei', '1:00', 'Brot', 1, CAST(X'FF41' AS TEXT), 1,"
+            " NULL, NULL, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Mühle', '1:00', CAST(X'FE41' AS TEXT), 1, 'Korn', 5, NULL,"
+            " NULL, 1);\n"));
+        expectNoResultAfter(calculate(QStringLiteral("2"), QStringLiteral("Brot")),
+            QStringLiteral("Ungültiger Text in der Datenbank: zutat1_name ist kein gültiges UTF-8 "
+                           "(Produktionsgebäude 'Bäckerei')"));
+    }
+
+    // A tab or a line break in a name would shift the copied cells under other headers.
+    void copiedNamesKeepTheirColumns()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Ofen' || char(9) || 'Nord', '1:00', 'Brot', 1,"
+            " 'Mehl' || char(13) || char(10) || 'fein', 1, 'Salz' || char(10) || 'grob', 1, 1);\n"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        const QString expected = QStringList{ kHeader, QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten"),
+            QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t"),
+            QStringLiteral("Längste Laufzeit: 2 Minuten (Ofen Nord)") }
+                                     .join(QLatin1Char('\n'))
+            + QLatin1Char('\n');
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(
+                line.count(QLatin1Char('\t')) == 8 || line.startsWith(QStringLiteral("Längste")), qPrintable(line));
+    }
+
+    // The picks take no value over 1,000 characters; nor does the chain's reading of every
+    // building, whichever building holds it. The message cuts the name after 40 characters.
+    void longNamesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("message");
+        const QByteArray mebibyte = repeated('A', 1024 * 1024);
+        QTest::newRow("ingredient") << QByteArray(
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Mühle', '1:00', 'Mehl', 1, " + mebibyte
+            + ", 1, NULL, NULL, 1);\n")
+                                    << QStringLiteral(
+                                           "Zu langer Wert in der Datenbank: zutat1_name hat 1048576 Zeichen, "
+                                           "erlaubt sind höchstens 1000 (Produktionsgebäude 'Mühle')");
+        QTest::newRow("building") << QByteArray("INSERT INTO produktionsgebaeude VALUES (2, " + mebibyte
+            + ", '1:00', 'Mehl', 1, 'Korn', 1, NULL, NULL, 1);\n")
+                                  << QStringLiteral("Zu langer Wert in der Datenbank: name hat 1048576 Zeichen, "
+                                                    "erlaubt sind höchstens 1000 (Produktionsgebäude '")
+                + QString(40, QLatin1Char('A')) + QStringLiteral("\u2026')");
+        QTest::newRow("1,001 characters") << QByteArray("INSERT INTO produktionsgebaeude VALUES (2, 'Mühle', '1:00', "
+            + repeated('B', 1001) + ", 1, 'Korn', 1, NULL, NULL, 1);\n")
+                                          << QStringLiteral("Zu langer Wert in der Datenbank: prodgut_name hat 1001 "
+                                                            "Zeichen, erlaubt sind höchstens 1000 (Produktionsgebäude "
+                                                            "'Mühle')");
+    }
+
+    void longNamesRefused()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, message);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Bäckerei', '1:00', 'Brot', 1, 'Mehl', 1, NULL, NULL, 1);\n"
+                + rows));
+        expectNoResultAfter(calculate(QStringLiteral("2"), QStringLiteral("Brot")), message);
+    }
+
+    void thousandCharactersTaken()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Bäckerei', '1:00', 'Brot', 1, " + repeated('M', 1000)
+                + ", 1, NULL, NULL, 1);\n"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
+        QCOMPARE(cell(QString(1000, QLatin1Char('M')), TChainModel::Bedarf), QStringLiteral("2"));
     }
 
     void fitsInEveryStyle()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -206,8 +207,8 @@ void pickAll(const QString &skip = QString())
 
 // Picks item in the list and expects the pick to fail with message and to leave both pages
 // as they were; the calculations then give what they gave before.
-void expectFailedPick(
-    const QString &listName, const QString &item, const QString &message, const std::function<void()> &release = {})
+void expectFailedPick(const QString &listName, const QString &item, const QString &message,
+    const std::function<void()> &release = {}, const QString &detail = QString())
 {
     QComboBox *box = list(listName);
     QVERIFY(box);
@@ -219,6 +220,7 @@ void expectFailedPick(
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text, message);
+    QCOMPARE(boxes.constFirst().informativeText, detail);
     QCOMPARE(pageState(), before);
 
     if (release)
@@ -241,6 +243,7 @@ private Q_SLOTS:
     void failedLookup_data();
     void failedLookup();
     void shortLockAtStartup();
+    void listsReadAgainAfterLockAtStartup();
     void shortLockAtPick_data();
     void shortLockAtPick();
     void negativeValue_data();
@@ -265,37 +268,43 @@ void TestFaults::failedLookup_data()
     QTest::addColumn<QString>("item"); // picked while the lookup fails
     QTest::addColumn<bool>("before"); // whether the list showed an item before
     QTest::addColumn<QByteArray>("drop"); // table dropped meanwhile; empty: another program holds a lock
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // %1: the database's path
+    QTest::addColumn<QString>("detail"); // the engine's own message
 
-    const QString locked = QStringLiteral("database is locked.");
-    const QString noBuildings = QStringLiteral("no such table: produktionsgebaeude.");
-    const QString noBuffs = QStringLiteral("no such table: foerderungen.");
+    // Said in German with the file's path; the engine's text stands below.
+    const QString locked = QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.");
+    const QString noTable = QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle '%2'.");
+    const QString noBuildings = noTable.arg(QStringLiteral("%1"), QStringLiteral("produktionsgebaeude"));
+    const QString noBuffs = noTable.arg(QStringLiteral("%1"), QStringLiteral("foerderungen"));
+    const QString lockedDetail = QStringLiteral("database is locked");
+    const QString noBuildingsDetail = QStringLiteral("no such table: produktionsgebaeude");
+    const QString noBuffsDetail = QStringLiteral("no such table: foerderungen");
     const QByteArray lock;
     const QByteArray buildings = "produktionsgebaeude";
     const QByteArray buffs = "foerderungen";
 
     QTest::newRow("building, locked") << "cbxStaetten"
-                                      << "Bäckerei" << true << lock << locked;
+                                      << "Bäckerei" << true << lock << locked << lockedDetail;
     QTest::newRow("buff, locked") << "cbxBuff"
-                                  << "Dreifach" << true << lock << locked;
+                                  << "Dreifach" << true << lock << locked << lockedDetail;
     QTest::newRow("good, locked") << "cbxWaren"
-                                  << "Brot" << true << lock << locked;
+                                  << "Brot" << true << lock << locked << lockedDetail;
     QTest::newRow("producer, locked") << "edtGebaeude"
-                                      << "Zimmerei" << true << lock << locked;
+                                      << "Zimmerei" << true << lock << locked << lockedDetail;
     QTest::newRow("building, no table") << "cbxStaetten"
-                                        << "Bäckerei" << true << buildings << noBuildings;
+                                        << "Bäckerei" << true << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("first building, no table") << "cbxStaetten"
-                                              << "Bäckerei" << false << buildings << noBuildings;
+                                              << "Bäckerei" << false << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("buff, no table") << "cbxBuff"
-                                    << "Dreifach" << true << buffs << noBuffs;
+                                    << "Dreifach" << true << buffs << noBuffs << noBuffsDetail;
     QTest::newRow("first buff, no table") << "cbxBuff"
-                                          << "Dreifach" << false << buffs << noBuffs;
+                                          << "Dreifach" << false << buffs << noBuffs << noBuffsDetail;
     QTest::newRow("good, no table") << "cbxWaren"
-                                    << "Brot" << true << buildings << noBuildings;
+                                    << "Brot" << true << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("first good, no table") << "cbxWaren"
-                                          << "Brot" << false << buildings << noBuildings;
+                                          << "Brot" << false << buildings << noBuildings << noBuildingsDetail;
     QTest::newRow("producer, no table") << "edtGebaeude"
-                                        << "Zimmerei" << true << buildings << noBuildings;
+                                        << "Zimmerei" << true << buildings << noBuildings << noBuildingsDetail;
 }
 
 void TestFaults::failedLookup()
@@ -305,6 +314,7 @@ void TestFaults::failedLookup()
     QFETCH(bool, before);
     QFETCH(QByteArray, drop);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
 
     // With the take-over on, a pick that went half-way would also change the time boxes.
     Program program;
@@ -321,10 +331,13 @@ void TestFaults::failedLookup()
     else
         QVERIFY(changeDatabase(program.databasePath(), QByteArray("DROP TABLE " + drop + ';').constData()));
     // Once the lock is gone, the calculations compute what the pages show.
-    expectFailedPick(list, item, message, [&] {
-        if (drop.isEmpty())
-            QVERIFY(other.release());
-    });
+    expectFailedPick(
+        list, item, message.arg(program.databasePath()),
+        [&] {
+            if (drop.isEmpty())
+                QVERIFY(other.release());
+        },
+        detail);
 }
 
 void TestFaults::shortLockAtStartup()
@@ -341,6 +354,49 @@ void TestFaults::shortLockAtStartup()
     QCOMPARE(program.ui()->cbxBuff->count(), 3);
     QCOMPARE(program.ui()->cbxWaren->count(), 5);
     QVERIFY(other.release());
+}
+
+void TestFaults::listsReadAgainAfterLockAtStartup()
+{
+    // Locked all through the start-up: the first list fails, the others are not read. Once
+    // the lock is gone, each list is read when it is opened or its page is shown.
+    Program program;
+    QVERIFY(program.dir.isValid());
+    QVERIFY(makeDatabase(program.databasePath(), QByteArray(kSchema) + kRows));
+    OtherProgram other;
+    QVERIFY(other.lock(program.databasePath()));
+    QVERIFY(program.run());
+    QCOMPARE(program.startupBoxes.size(), 1);
+    QCOMPARE(program.startupBoxes.constFirst().text,
+        QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.").arg(program.databasePath()));
+    Ui::TfrmMain *ui = program.ui();
+    QCOMPARE(ui->cbxBuff->count(), 0);
+    QCOMPARE(ui->cbxStaetten->count(), 0);
+    QCOMPARE(ui->cbxWaren->count(), 0);
+    QVERIFY(other.release());
+
+    // Opened by the mouse: read, and nothing else.
+    QList<SeenBox> boxes = answering([&] { QTest::mousePress(ui->cbxStaetten, Qt::LeftButton); });
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+    ui->cbxStaetten->hidePopup();
+    QTest::mouseRelease(ui->cbxStaetten, Qt::LeftButton);
+    QCOMPARE(ui->cbxStaetten->count(), 6);
+    QCOMPARE(ui->cbxBuff->count(), 0);
+
+    // Page 2 shown: its goods; page 1 again: its buffs.
+    QTabBar *tabs = ui->PageControl1->tabBar();
+    boxes = answering([&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center()); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(ui->cbxWaren->count(), 5);
+    QCOMPARE(ui->cbxBuff->count(), 0);
+    boxes = answering([&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center()); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(ui->cbxBuff->count(), 3);
+    QCOMPARE(ui->cbxStaetten->count(), 6);
+
+    // The lists work as if read at start.
+    QVERIFY(pick(ui->cbxWaren, QStringLiteral("Brot")));
+    QCOMPARE(ui->edtGebaeude->currentText(), QStringLiteral("Bäckerei"));
 }
 
 void TestFaults::shortLockAtPick_data()

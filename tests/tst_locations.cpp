@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void firstDatabaseFound_data();
     void firstDatabaseFound();
     void noDatabaseAnywhere();
+    void installedPrefix();
+    void relativeXdgFoldersIgnored();
     void settingsFile_data();
     void settingsFile();
     void configFolderIsMadeOnlyOnRequest();
@@ -58,7 +61,8 @@ void TestLocations::searchedFoldersInOrder()
     QCOMPARE(locations::databaseFolders(folder(QStringLiteral("program"))),
         (QStringList{ folder(QStringLiteral("program")), folder(QStringLiteral("data")) + "velmarrozedide/",
             folder(QStringLiteral("system1")) + "velmarrozedide/",
-            folder(QStringLiteral("system2")) + "velmarrozedide/" }));
+            folder(QStringLiteral("system2")) + "velmarrozedide/",
+            folder(QStringLiteral("share")) + "velmarrozedide/" }));
     // The program folder may come without its separator.
     QCOMPARE(locations::databaseFolders(m_root->filePath(QStringLiteral("program"))).constFirst(),
         folder(QStringLiteral("program")));
@@ -99,38 +103,93 @@ void TestLocations::noDatabaseAnywhere()
     QCOMPARE(QDir(m_root->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{ "data", "program" }));
 }
 
+void TestLocations::installedPrefix()
+{
+    // `cmake --install --prefix <prefix>` puts the program into <prefix>/bin and the sample
+    // into <prefix>/share/velmarrozedide, also when that prefix is none of the system's data
+    // folders.
+    const QString bin = folder(QStringLiteral("prefix")) + "bin/";
+    const QString share = folder(QStringLiteral("prefix")) + "share/velmarrozedide/";
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(share));
+    QFile file(share + "fennrath.db3");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(locations::databaseFolders(bin).constLast(), share);
+    QCOMPARE(locations::findDatabase(bin), share + "fennrath.db3");
+    QCOMPARE(locations::databasesFound(bin), QStringList{ share + "fennrath.db3" });
+    // The system's and the user's folders still come first.
+    putDatabase(QStringLiteral("system2"));
+    QCOMPARE(locations::findDatabase(bin), folder(QStringLiteral("system2")) + "velmarrozedide/fennrath.db3");
+    QCOMPARE(locations::databasesFound(bin),
+        (QStringList{ folder(QStringLiteral("system2")) + "velmarrozedide/fennrath.db3", share + "fennrath.db3" }));
+}
+
+void TestLocations::relativeXdgFoldersIgnored()
+{
+    // The XDG rules: a relative path in XDG_DATA_HOME or XDG_CONFIG_HOME is invalid and is
+    // ignored; the defaults under the home folder take its place, whatever the current folder.
+    const QByteArray home = qgetenv("HOME");
+    const QString current = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        QDir::setCurrent(current);
+    });
+    qputenv("HOME", QFile::encodeName(m_root->filePath(QStringLiteral("home"))));
+    qputenv("XDG_DATA_HOME", "data");
+    qputenv("XDG_CONFIG_HOME", "config");
+    QVERIFY(QDir::setCurrent(m_root->path()));
+    putDatabase(QStringLiteral("data"));
+
+    const QString userData = folder(QStringLiteral("home")) + ".local/share/velmarrozedide/";
+    QCOMPARE(locations::databaseFolders(folder(QStringLiteral("program"))).at(1), userData);
+    for (const QString &searched : locations::databaseFolders(folder(QStringLiteral("program"))))
+        QVERIFY2(!QDir::isRelativePath(searched), qPrintable(searched));
+    // The database under the current folder's "data" is not the user's.
+    QCOMPARE(locations::findDatabase(folder(QStringLiteral("program"))), QString());
+
+    if (!permissionsBind())
+        QSKIP("root (or anyone on Windows) writes into read-only folders; the installed-layout test runs this as "
+              "another user");
+    const QString program = folder(QStringLiteral("program"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString path = locations::settingsFile(program);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(path, folder(QStringLiteral("home")) + ".config/velmarrozedide/velmarrozedide.cfg");
+}
+
 void TestLocations::settingsFile_data()
 {
+    // A folder copy has the game database beside the program; an installed program finds it
+    // in a data folder. Whether the program's folder is writable does not count: root may
+    // write into the folder of an installed program.
+    QTest::addColumn<bool>("folderCopy");
     QTest::addColumn<bool>("writable");
-    QTest::addColumn<bool>("databaseThere");
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("nextToProgram");
     QTest::newRow("folder copy, first start") << true << true << false << true;
     QTest::newRow("folder copy with settings") << true << true << true << true;
-    QTest::newRow("closed folder with settings") << false << false << true << true;
-    QTest::newRow("closed folder, installed program") << false << false << false << false;
-    // An administrator may write where the program is installed, and must not.
-    QTest::newRow("writable folder, installed program") << true << false << false << false;
+    QTest::newRow("closed folder copy with settings") << true << false << true << true;
+    QTest::newRow("closed folder copy, first start") << true << false << false << true;
+    QTest::newRow("installed program") << false << false << false << false;
+    QTest::newRow("installed program, settings left beside it") << false << false << true << false;
+    QTest::newRow("installed program in a writable folder") << false << true << false << false;
+    QTest::newRow("installed program in a writable folder, settings beside it") << false << true << true << false;
 }
 
 void TestLocations::settingsFile()
 {
+    QFETCH(bool, folderCopy);
     QFETCH(bool, writable);
-    QFETCH(bool, databaseThere);
     QFETCH(bool, fileThere);
     QFETCH(bool, nextToProgram);
-    if (!writable && !permissionsBind())
-        QSKIP("root (or anyone on Windows) writes into read-only folders; the installed-layout test runs this as "
-              "another user");
     const QString program = folder(QStringLiteral("program"));
-    if (databaseThere) {
-        QFile file(program + "fennrath.db3");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    putDatabase(folderCopy ? QStringLiteral("program") : QStringLiteral("system2"));
     if (fileThere) {
         QFile file(program + "velmarrozedide.cfg");
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    // Root writes into a read-only folder all the same; the answer must not depend on it.
     if (!writable)
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     const QString path = locations::settingsFile(program);

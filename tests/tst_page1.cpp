@@ -85,6 +85,8 @@ private Q_SLOTS:
     void whoBuffsBeforeAnyBuff();
     void inputErrors_data();
     void inputErrors();
+    void typedLevel_data();
+    void typedLevel();
     void calculation_data();
     void calculation();
     void failureKeepsResult_data();
@@ -460,6 +462,59 @@ void TestPage1::inputErrors()
     QCOMPARE(ui->cbxStaetten->currentText(), building);
     QCOMPARE(ui->cbxStufe->currentText(), levelBefore);
     QCOMPARE(ui->cbxBuff->currentText(), buff);
+}
+
+// The level box takes typed text. A level below 1 is no level, as an empty box is none;
+// one above the highest listed is taken, for a game database may lag behind the game.
+void TestPage1::typedLevel_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("firstLine"); // "" : refused with the level message
+
+    QTest::newRow("-3") << "-3"
+                        << "";
+    QTest::newRow("0") << "0"
+                       << "";
+    QTest::newRow("-0") << "-0"
+                        << "";
+    QTest::newRow("1") << "1"
+                       << "Es werden 240 Bretter produziert.";
+    QTest::newRow("above the highest listed") << "7"
+                                              << "Es werden 1680 Bretter produziert.";
+}
+
+void TestPage1::typedLevel()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, firstLine);
+
+    Program program;
+    QVERIFY(program.start(database(
+        "INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);\n"
+        "INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);\n")));
+    auto *ui = program.ui();
+    QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
+    setTime(program, QStringLiteral("3"), QStringLiteral("0"));
+    QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
+    typeInto(ui->cbxStufe->lineEdit(), typed);
+    QCOMPARE(ui->cbxStufe->currentText(), typed);
+    ui->mmoErg->setPlainText(QStringLiteral("frühere Zeile"));
+
+    const QList<SeenBox> boxes = clickCalc(program);
+
+    if (!firstLine.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(resultLines(program).value(0), firstLine);
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Fehler"));
+    QCOMPARE(boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.first().text, kNoLevel);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cbxStufe"));
+    QCOMPARE(ui->mmoErg->toPlainText(), QStringLiteral("frühere Zeile"));
+    QCOMPARE(ui->cbxStufe->currentText(), typed);
 }
 
 // ---------------------------------------------------------------------------------------

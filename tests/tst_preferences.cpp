@@ -54,6 +54,8 @@ private Q_SLOTS:
     void readingTheFile();
     void closeKeepsTheRestOfTheFile();
     void fileFromScratch();
+    void anotherInstanceKeepsItsChanges_data();
+    void anotherInstanceKeepsItsChanges();
     void optionClickedTwice();
     void takeOverOnlyWhileOptionIsOn();
     void failedWriteIsToldAndTheProgramCloses_data();
@@ -142,6 +144,53 @@ void TestPreferences::fileFromScratch()
     frmMain->close();
     QCOMPARE(readBytes(program.configPath()),
         QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
+}
+
+void TestPreferences::anotherInstanceKeepsItsChanges_data()
+{
+    QTest::addColumn<QByteArray>("other"); // the file as the other instance wrote it meanwhile
+    QTest::addColumn<QString>("style"); // picked in this instance; empty: none
+    QTest::addColumn<bool>("optionClicked"); // the option clicked in this instance
+    QTest::addColumn<QByteArray>("expected");
+
+    // Both instances started with Carbon and the option off. The other one closed first,
+    // with its own changes and a section this one does not know.
+    const QByteArray lightOn = "; Kommentar\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n"
+                               "[Neu]\r\nA=1\r\n";
+    const QByteArray lightOff = "; Kommentar\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n";
+    QTest::newRow("nothing changed here") << lightOn << QString() << false << lightOn;
+    QTest::newRow("style changed here")
+        << lightOn << QStringLiteral("Silver") << false
+        << QByteArray("; Kommentar\r\n[Schema]\r\nStyle=Silver\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n"
+                      "[Neu]\r\nA=1\r\n");
+    QTest::newRow("option changed here")
+        << lightOff << QString() << true
+        << QByteArray("; Kommentar\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n");
+    // A key the other instance's file lacks is written, as at every close.
+    QTest::newRow("key missing") << QByteArray("[Schema]\r\nStyle=Light\r\n") << QString() << false
+                                 << QByteArray("[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n");
+}
+
+void TestPreferences::anotherInstanceKeepsItsChanges()
+{
+    QFETCH(QByteArray, other);
+    QFETCH(QString, style);
+    QFETCH(bool, optionClicked);
+    QFETCH(QByteArray, expected);
+    Program program;
+    QVERIFY(program.start(QByteArray(kSchema) + kRows,
+        QByteArray("; Kommentar\r\n[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n")));
+    {
+        QFile file(program.configPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(other);
+    }
+    if (!style.isEmpty())
+        styleEntry(style)->trigger();
+    if (optionClicked)
+        answering([&] { program.ui()->mnuProdzeituebernahme->trigger(); });
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QCOMPARE(readBytes(program.configPath()), expected);
 }
 
 void TestPreferences::optionClickedTwice()

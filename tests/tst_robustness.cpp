@@ -250,7 +250,7 @@ void TestRobustness::hostileDatabase_data()
 {
     QTest::addColumn<QByteArray>("content"); // the file fennrath.db3
     QTest::addColumn<bool>("locked"); // another connection holds it exclusively
-    QTest::addColumn<QString>("atStart"); // the failure at the first activation, if any
+    QTest::addColumn<QString>("atStart"); // the failure at the first activation, if any; %1: the file
     QTest::addColumn<QStringList>("later"); // the failures picking and calculating must show, no others
     QTest::addColumn<bool>("inputErrors"); // input error reports may come
     QTest::addColumn<QList<int>>("listSizes"); // buildings, buffs, goods; empty: not checked
@@ -262,33 +262,39 @@ void TestRobustness::hostileDatabase_data()
     const QList<int> empty{ 0, 0, 0 };
     const QString noFailure;
 
-    QTest::newRow("0-byte file") << none << false << QStringLiteral("no such table: foerderungen.") << QStringList()
-                                 << true << empty << false;
-    QTest::newRow("random bytes") << randomBytes(8192) << false << QStringLiteral("file is not a database.")
-                                  << QStringList() << true << empty << false;
+    QTest::newRow("0-byte file") << none << false
+                                 << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'foerderungen'.")
+                                 << QStringList() << true << empty << false;
+    QTest::newRow("random bytes") << randomBytes(8192) << false
+                                  << QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.") << QStringList() << true
+                                  << empty << false;
     const QByteArray many = databaseBytes(manyBuildings());
     QTest::newRow("first half of a valid file")
-        << many.left(many.size() / 2) << false << QStringLiteral("database disk image is malformed.") << QStringList()
-        << true << empty << true;
+        << many.left(many.size() / 2) << false << QStringLiteral("Die Spieldatenbank %1 ist beschädigt.")
+        << QStringList() << true << empty << true;
     QTest::newRow("text file") << QByteArray("Sägewerk;3:00;Bretter;1\r\nBäckerei;12:30;Brot;2\r\n") << false
-                               << QStringLiteral("file is not a database.") << QStringList() << true << empty << false;
+                               << QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.") << QStringList() << true
+                               << empty << false;
     QTest::newRow("no table foerderungen")
         << databaseBytes(schema + standardRows() + "DROP TABLE foerderungen;") << false
-        << QStringLiteral("no such table: foerderungen.") << QStringList() << true << empty << true;
+        << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'foerderungen'.") << QStringList() << true
+        << empty << true;
     QTest::newRow("no table produktionsgebaeude")
         << databaseBytes(schema + standardRows() + "DROP TABLE produktionsgebaeude;") << false
-        << QStringLiteral("no such table: produktionsgebaeude.") << QStringList() << true << QList<int>{ 0, 2, 0 }
-        << true;
+        << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'produktionsgebaeude'.") << QStringList() << true
+        << QList<int>{ 0, 2, 0 } << true;
     QTest::newRow("without max_stufen") << databaseBytes(
         schema + standardRows() + "ALTER TABLE produktionsgebaeude DROP COLUMN max_stufen;")
                                         << false << noFailure << QStringList() << false << QList<int>{ 3, 2, 2 }
                                         << true;
     QTest::newRow("without prodgut_name")
         << databaseBytes(schema + standardRows() + "ALTER TABLE produktionsgebaeude DROP COLUMN prodgut_name;") << false
-        << QStringLiteral("no such column: prodgut_name.") << QStringList() << true << QList<int>{ 3, 2, 0 } << true;
+        << QStringLiteral("In der Spieldatenbank %1 fehlt die Spalte 'prodgut_name'.") << QStringList() << true
+        << QList<int>{ 3, 2, 0 } << true;
     QTest::newRow("without sondergebäude")
         << databaseBytes(schema + standardRows() + "ALTER TABLE foerderungen DROP COLUMN \"sondergebäude\";") << false
-        << QStringLiteral("no such column: sondergebäude.") << QStringList() << true << empty << true;
+        << QStringLiteral("In der Spieldatenbank %1 fehlt die Spalte 'sondergebäude'.") << QStringList() << true
+        << empty << true;
     QTest::newRow("NULL in every column")
         << databaseBytes(schema + standardRows()
                + "INSERT INTO produktionsgebaeude VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
@@ -370,7 +376,8 @@ void TestRobustness::hostileDatabase_data()
     QTest::newRow("tables without rows") << databaseBytes(schema) << false << noFailure << QStringList() << true
                                          << empty << true;
     QTest::newRow("locked by another connection")
-        << valid << true << QStringLiteral("database is locked.") << QStringList() << true << empty << true;
+        << valid << true << QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.")
+        << QStringList() << true << empty << true;
 }
 
 void TestRobustness::hostileDatabase()
@@ -414,7 +421,9 @@ void TestRobustness::hostileDatabase()
         QCOMPARE(startBoxes.size(), 0);
     } else {
         QCOMPARE(startBoxes.size(), 1);
-        QCOMPARE(startBoxes.constFirst().text, atStart);
+        QCOMPARE(startBoxes.constFirst().text, atStart.arg(QDir::toNativeSeparators(path)));
+        // The engine's own words stand below, in English as it gives them.
+        QVERIFY(!startBoxes.constFirst().informativeText.isEmpty());
     }
 
     Ui::TfrmMain *ui = program.ui();

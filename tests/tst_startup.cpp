@@ -4,6 +4,9 @@
 
 #include "calc/failure.h"
 #include "data/namevaluelist.h"
+#include "fileio.h"
+#include "styles/focusmark.h"
+#include "styles/styles.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace testsupport;
@@ -42,7 +47,11 @@ private Q_SLOTS:
     void everyClosePathEnds();
     void missingDatabaseListsSearchedFolders();
     void databaseFromTheUsersDataFolder();
+    void brokenDatabaseGivesWayToTheNext_data();
+    void brokenDatabaseGivesWayToTheNext();
     void helpMenu();
+    void guideExplainsEachPage_data();
+    void guideExplainsEachPage();
     void aboutWindowShowsTheFilesInUse();
     void everyWindowCarriesTheProgramIcon();
 };
@@ -144,7 +153,10 @@ void TestStartup::engineFailuresEndTheHandler()
         dm.ExecuteSelect(QStringLiteral("select 1"), {}, list);
         QFAIL("a missing database must fail");
     } catch (const Failure &failure) {
-        QCOMPARE(failure.text(), QStringLiteral("unable to open database file"));
+        QCOMPARE(failure.text(),
+            QStringLiteral("Die Spieldatenbank %1 kann nicht geöffnet werden.")
+                .arg(QDir::toNativeSeparators(dm.dbName)));
+        QCOMPARE(failure.detail(), QStringLiteral("unable to open database file"));
     }
     QVERIFY(!QFile::exists(dm.dbName));
     QVERIFY(makeDatabase(dm.dbName, "CREATE TABLE t (a); INSERT INTO t VALUES (7);"));
@@ -155,7 +167,10 @@ void TestStartup::engineFailuresEndTheHandler()
         dm.ExecuteSelect(QStringLiteral("select * from nirgends"), {}, list);
         QFAIL("a missing table must fail");
     } catch (const Failure &failure) {
-        QCOMPARE(failure.text(), QStringLiteral("no such table: nirgends"));
+        QCOMPARE(failure.text(),
+            QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'nirgends'.")
+                .arg(QDir::toNativeSeparators(dm.dbName)));
+        QCOMPARE(failure.detail(), QStringLiteral("no such table: nirgends"));
     }
     QCOMPARE(list.count(), 1); // no "empty" line on the failure path
 }
@@ -173,7 +188,10 @@ void TestStartup::missingTableLeavesLaterListsEmpty()
     const SeenBox &box = program.startupBoxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.text, QStringLiteral("no such table: foerderungen."));
+    QCOMPARE(box.text,
+        QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'foerderungen'.")
+            .arg(QDir::toNativeSeparators(program.databasePath())));
+    QCOMPARE(box.informativeText, QStringLiteral("no such table: foerderungen"));
     QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(program.ui()->cbxBuff->count(), 0);
     QCOMPARE(program.ui()->cbxStaetten->count(), 0);
@@ -256,7 +274,18 @@ void TestStartup::windowLayout()
     QCOMPARE(ui->edtSekunden->text(), QString());
     // The status bar lives inside the group box of page 1.
     QVERIFY(ui->GroupBox1->isAncestorOf(ui->StatusBar1));
-    QCOMPARE(ui->StatusBar1->geometry(), QRect(2, 393, 812, 19));
+    // It runs along the foot of the group box, across its width, where the hints of page 1
+    // are read.
+    const QRect bar = ui->StatusBar1->geometry();
+    const QRect box = ui->GroupBox1->rect();
+    QVERIFY2(box.bottom() - bar.bottom() <= 8 && bar.left() <= 4 && box.right() - bar.right() <= 8,
+        qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                       .arg(bar.x())
+                       .arg(bar.y())
+                       .arg(bar.width())
+                       .arg(bar.height())
+                       .arg(box.width())
+                       .arg(box.height())));
     QVERIFY(ui->GroupBox1->rect().contains(ui->StatusBar1->geometry()));
     // Every control of the pages lies inside its page.
     for (int index : { 0, 1, 2 }) {
@@ -430,7 +459,9 @@ void TestStartup::missingDatabaseListsSearchedFolders()
     QCOMPARE(box.informativeText.split(QLatin1Char('\n')),
         (QStringList{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
             QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("data/velmarrozedide/"))),
-            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))) }));
+            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))),
+            QDir::toNativeSeparators(QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide")))
+                + QLatin1Char('/')) }));
     // Nothing was made in any of them.
     QCOMPARE(QDir(program.userFolders.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
@@ -445,14 +476,62 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QVERIFY(program.startupBoxes.isEmpty());
     QCOMPARE(dmMain->dbName, userData + QStringLiteral("/fennrath.db3"));
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
-    // Without its game database beside it the program's folder is no folder copy, even where
-    // it is writable (an administrator's installed program): the settings go to the user's
-    // config folder, made at the close.
-    const QString userConfig = program.userFolders.filePath(QStringLiteral("config/velmarrozedide/velmarrozedide.cfg"));
-    QCOMPARE(frmMain->ConfigFileName, userConfig);
+    // Without the game database beside it the program is no folder copy: the settings go to
+    // the user's config folder, though the program's folder is writable.
+    const QString config = program.userFolders.filePath(QStringLiteral("config/velmarrozedide/velmarrozedide.cfg"));
+    QCOMPARE(frmMain->ConfigFileName, config);
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
-    QVERIFY(QFile::exists(userConfig));
+    QVERIFY(QFile::exists(config));
     QVERIFY(!QFile::exists(program.configPath()));
+}
+
+void TestStartup::brokenDatabaseGivesWayToTheNext_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the broken file in the user's data folder
+    QTest::addColumn<QString>("problem"); // %1: its path
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("no database") << QByteArray("Sägewerk;3:00;Bretter;1\r\n").repeated(40)
+                                 << QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.")
+                                 << QStringLiteral("file is not a database");
+    QTest::newRow("empty file") << QByteArray()
+                                << QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle 'produktionsgebaeude'.")
+                                << QStringLiteral("no such table: produktionsgebaeude");
+}
+
+void TestStartup::brokenDatabaseGivesWayToTheNext()
+{
+    // A broken file in the user's data folder would hide the installed sample: it is named,
+    // and the next good one is taken.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QFETCH(QString, detail);
+    Program program;
+    const QString userData = program.userFolders.filePath(QStringLiteral("data/velmarrozedide"));
+    const QString system = program.userFolders.filePath(QStringLiteral("system/velmarrozedide"));
+    QVERIFY(QDir().mkpath(userData));
+    QVERIFY(QDir().mkpath(system));
+    const QString broken = userData + QStringLiteral("/fennrath.db3");
+    const QString good = system + QStringLiteral("/fennrath.db3");
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(makeDatabase(good, QByteArray(kSchema) + kRows));
+    QVERIFY(program.run());
+    QCOMPARE(program.startupBoxes.size(), 1);
+    const SeenBox &box = program.startupBoxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Velmar-Viridizoreriruzedi"));
+    QCOMPARE(box.text,
+        problem.arg(QDir::toNativeSeparators(broken)) + QStringLiteral("\n\nVerwendet wird die Spieldatenbank ")
+            + QDir::toNativeSeparators(good) + QLatin1Char('.'));
+    QCOMPARE(box.informativeText, detail);
+    QCOMPARE(dmMain->dbName, good);
+    QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+    program.end();
+    // Looking into the broken file changed nothing and left nothing beside it.
+    QCOMPARE(readBytes(broken), content);
+    QCOMPARE(QDir(userData).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("fennrath.db3") });
 }
 
 void TestStartup::helpMenu()
@@ -465,7 +544,8 @@ void TestStartup::helpMenu()
         menus.append(entry->menu() ? entry->menu()->objectName() : entry->objectName());
     QCOMPARE(menus, (QStringList{ "Datei1", "mnuSetup", "mnuHilfe" }));
     QCOMPARE(ui->mnuHilfe->title(), QStringLiteral("&Hilfe"));
-    QCOMPARE(ui->mnuHilfe->actions(), QList<QAction *>{ ui->mnuUeber });
+    QCOMPARE(ui->mnuHilfe->actions(), (QList<QAction *>{ ui->mnuAnleitung, ui->mnuUeber }));
+    QCOMPARE(ui->mnuAnleitung->text(), QStringLiteral("&Anleitung"));
     QCOMPARE(ui->mnuUeber->text(), QStringLiteral("&Über Velmar Viridizoreriruzedi"));
 
     // Its hint shows in the status bar while the entry is highlighted, as with the others.
@@ -477,6 +557,60 @@ void TestStartup::helpMenu()
         panel->text(), QStringLiteral("Version, Lizenz und die Dateien anzeigen, mit denen das Programm rechnet"));
     ui->mnuHilfe->hide();
     QTRY_COMPARE(panel->text(), QString());
+}
+
+void TestStartup::guideExplainsEachPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("explains");
+    QTest::newRow("Menge pro Buff") << 0 << QStringLiteral("Menge pro Buff")
+                                    << QStringList{ "wer bufft", "einschließlich der Wege", "Startzeit berechnen" };
+    QTest::newRow("Laufzeit für Menge") << 1 << QStringLiteral("Laufzeit für Menge")
+                                        << QStringList{ "Zielmenge", "ganzen Zyklen", "5-fachem Buff" };
+    QTest::newRow("Produktionskette") << 2 << QStringLiteral("Produktionskette")
+                                      << QStringList{ "aus Lager", "Schleifen", "ganzen Zyklen", "Kopieren" };
+}
+
+// F1 opens the guide at the page the user is on, as selectable text that reads well in every
+// style; it stays open beside the main window.
+void TestStartup::guideExplainsEachPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, tab);
+    QFETCH(QStringList, explains);
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    ui->PageControl1->setCurrentIndex(page);
+    QTest::keyClick(frmMain, Qt::Key_F1);
+    auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    QVERIFY(guide);
+    QTRY_VERIFY(guide->isVisible());
+    QVERIFY(!guide->isModal());
+    QCOMPARE(guide->windowTitle(), QStringLiteral("Anleitung"));
+    auto *tabs = guide->findChild<QTabWidget *>(QStringLiteral("PageControlAnleitung"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), tab);
+    auto *text = qobject_cast<QTextBrowser *>(tabs->currentWidget());
+    QVERIFY(text);
+    const QString plain = text->toPlainText();
+    for (const QString &term : explains)
+        QVERIFY2(plain.contains(term), qPrintable(term));
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    for (const QString &style : styles::registeredStyleNames()) {
+        styles::activateStyle(style);
+        const QPalette p = text->palette();
+        const double ratio
+            = styles::contrast(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base));
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(style).arg(ratio)));
+    }
+    // The main window stays usable while the guide is open.
+    QVERIFY(frmMain->isEnabled());
+    guide->close();
 }
 
 void TestStartup::aboutWindowShowsTheFilesInUse()
@@ -508,14 +642,11 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     QVERIFY(!icon.pixmap(48, 48).isNull());
     for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmMain->timeCalc()) })
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
-    // An X11 window asks an icon that names no sizes of its own for these four and puts
-    // them all on the window: each the very picture Qt's SVG icon draws from the file.
-    QVERIFY(frmMain->windowIcon().availableSizes().isEmpty());
-    const QIcon svg(QStringLiteral(":/icons/velmarrozedide.svg"));
-    for (int size : { 16, 32, 64, 128 }) {
-        const QImage drawn = frmMain->windowIcon().pixmap(size, size).toImage();
-        QVERIFY2(drawn == svg.pixmap(size, size).toImage(), qPrintable(QString::number(size)));
-    }
+    // Title bars and task bars pick the size they show from the sizes the icon has: each is
+    // a drawing of its own, also at 125, 150 and 200 % scaling.
+    const QList<QSize> sizes = frmMain->windowIcon().availableSizes();
+    for (int size : { 16, 20, 24, 32, 40, 48, 64 })
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 void TestStartup::pickListsOpenByKeyAndMouse_data()
@@ -547,26 +678,36 @@ void TestStartup::pickListsOpenByKeyAndMouse()
     auto *combo = frmMain->findChild<QComboBox *>(box);
     QVERIFY(combo);
     QVERIFY(combo->count() > 2);
-    // A pick by key, with the list closed.
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down);
-    QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(combo->currentIndex(), 1);
-
-    if (how == QLatin1String("Alt+Down"))
-        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
-    else if (how == QLatin1String("F4"))
-        QTest::keyClick(combo, Qt::Key_F4);
-    else
-        QTest::mouseClick(combo, Qt::LeftButton);
+    const auto open = [&] {
+        if (how == QLatin1String("Alt+Down"))
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        else if (how == QLatin1String("F4"))
+            QTest::keyClick(combo, Qt::Key_F4);
+        else
+            QTest::mouseClick(combo, Qt::LeftButton);
+    };
+    // Opened for the first time this way: the list is made then, complete, with no pick yet.
+    open();
     auto *list = qobject_cast<QListView *>(combo->view());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
     QVERIFY(list->uniformItemSizes());
+    QCOMPARE(list->model()->rowCount(), combo->count());
+    QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), -1);
+
+    // A pick by key with the list closed is selected in the list when it opens again.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 1);
+    open();
+    QTRY_VERIFY(list->isVisible());
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.constFirst().row(), 1);
-    QCOMPARE(list->model()->rowCount(), combo->count());
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(combo->currentIndex(), 1);

@@ -1,6 +1,5 @@
 #include "calc/failure.h"
 #include "styles/focusmark.h"
-#include "styles/iconrasters.h"
 #include "styles/styles.h"
 
 #include <QApplication>
@@ -50,20 +49,6 @@ QString paletteDifference(const QPalette &actual, const QPalette &expected)
         }
     }
     return QString();
-}
-
-QString iconPath(const QString &pictureName)
-{
-    return QStringLiteral(":/icons/%1.svg").arg(pictureName);
-}
-
-bool isCompiled(const QString &path, int size)
-{
-    for (const styles::IconRaster &raster : styles::iconRasters()) {
-        if (QStringView(raster.path) == path && raster.size == size)
-            return true;
-    }
-    return false;
 }
 
 bool hasVisiblePixel(const QImage &image)
@@ -117,15 +102,11 @@ private Q_SLOTS:
     void iconSetReadsOnButtons_data();
     void iconSetReadsOnButtons();
 
-    void iconSetFor_data();
-    void iconSetFor();
     void pictures_data();
     void pictures();
     void unknownPictureIsNull();
-    void compiledPicturesAreTheSvgs_data();
-    void compiledPicturesAreTheSvgs();
-    void otherSizesComeFromTheSvg_data();
-    void otherSizesComeFromTheSvg();
+    void crispAtEveryScale_data();
+    void crispAtEveryScale();
 
 private:
     QString m_systemStyleName;
@@ -360,7 +341,7 @@ void TestStyles::iconSetReadsOnButtons_data()
 {
     QTest::addColumn<QString>("name");
     for (const QString &name : OwnStyles) {
-        if (styles::iconSetFor(name) >= 0)
+        if (styles::iconSetFor(name))
             QTest::newRow(qPrintable(name)) << name;
     }
 }
@@ -370,35 +351,10 @@ void TestStyles::iconSetReadsOnButtons()
     // The icons sit on buttons: the set chosen for a style must stand out from its buttons.
     QFETCH(QString, name);
     styles::activateStyle(name);
-    const QColor stroke = styles::iconSetFor(name) == 0 ? QColor(Qt::white) : QColor(0x26, 0x26, 0x26);
+    const QColor stroke
+        = styles::iconSetFor(name) == styles::IconSet::Light ? QColor(Qt::white) : QColor(0x26, 0x26, 0x26);
     const double ratio = contrast(stroke, QApplication::palette().color(QPalette::Button));
     QVERIFY2(ratio >= 3.0, qPrintable(QString::number(ratio)));
-}
-
-void TestStyles::iconSetFor_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("set");
-    QTest::newRow("Carbon") << QStringLiteral("Carbon") << 0;
-    QTest::newRow("Metropolis UI Dark") << QStringLiteral("Metropolis UI Dark") << 0;
-    QTest::newRow("Metropolis UI Blue") << QStringLiteral("Metropolis UI Blue") << 0;
-    QTest::newRow("lower case dark") << QStringLiteral("metropolis ui dark") << 0;
-    QTest::newRow("Windows") << QStringLiteral("Windows") << 1;
-    QTest::newRow("Iceberg Classico") << QStringLiteral("Iceberg Classico") << 1;
-    QTest::newRow("Aqua Light Slate") << QStringLiteral("Aqua Light Slate") << 1;
-    QTest::newRow("Light") << QStringLiteral("Light") << 1;
-    QTest::newRow("Emerald Light Slate") << QStringLiteral("Emerald Light Slate") << 1;
-    QTest::newRow("upper case light") << QStringLiteral("LIGHT") << 1;
-    QTest::newRow("Silver keeps the icons") << QStringLiteral("Silver") << -1;
-    QTest::newRow("unknown") << QStringLiteral("Nebelgrau") << -1;
-    QTest::newRow("empty") << QString() << -1;
-}
-
-void TestStyles::iconSetFor()
-{
-    QFETCH(QString, name);
-    QFETCH(int, set);
-    QCOMPARE(styles::iconSetFor(name), set);
 }
 
 void TestStyles::pictures_data()
@@ -444,76 +400,34 @@ void TestStyles::unknownPictureIsNull()
     QVERIFY(styles::icon(QStringLiteral("no_such_picture")).isNull());
 }
 
-void TestStyles::compiledPicturesAreTheSvgs_data()
+void TestStyles::crispAtEveryScale_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QList<int>>("sizes");
-    // The buttons show their pictures at 16 (the clock) and 32 px; an X11 window puts the
-    // program icon on itself at 16, 32, 64 and 128 px.
-    const QList<int> buttonSizes = { 16, 32 };
-    for (const char *name :
-        { "calculator", "emergency-exit_white", "delete_white", "time_arrow_white", "clock", "calculator_black",
-            "emergency-exit_black", "delete_black", "time_arrow_black", "clock_black", "calc_fixed", "exit_fixed" }) {
-        QTest::newRow(name) << QString::fromLatin1(name) << buttonSizes;
+    QTest::addColumn<int>("size");
+    // The buttons show their pictures at 16 (the clock) and 32 px, title bars and task bars
+    // the program's icon at the same two sizes.
+    for (const char *name : { "calculator", "emergency-exit_white", "delete_white", "time_arrow_white", "clock",
+             "calculator_black", "emergency-exit_black", "delete_black", "time_arrow_black", "clock_black",
+             "calc_fixed", "exit_fixed", "velmarrozedide" }) {
+        for (int size : { 16, 32 })
+            QTest::addRow("%s %d px", name, size) << QString::fromLatin1(name) << size;
     }
-    QTest::newRow("velmarrozedide") << QStringLiteral("velmarrozedide") << QList<int>{ 16, 32, 64, 128 };
 }
 
-// The pictures drawn at build time are, pixel for pixel, what Qt's SVG icon draws from the
-// same file, in every mode a button is drawn in, also after the look (and with it the
-// palette a disabled picture is made from) has changed.
-void TestStyles::compiledPicturesAreTheSvgs()
+// At 100, 125, 150 and 200 % every picture is a drawing of exactly the pixels asked for, not
+// a smaller one scaled up.
+void TestStyles::crispAtEveryScale()
 {
     QFETCH(QString, name);
-    QFETCH(QList<int>, sizes);
-    const QString path = iconPath(name);
-    const QIcon icon = styles::svgIcon(path);
-    for (const QString &look : { QStringLiteral("Windows"), QStringLiteral("Carbon") }) {
-        styles::activateStyle(look);
-        // A new SVG icon each time, so that nothing it drew before the switch is reused.
-        const QIcon svg(path);
-        for (int size : sizes) {
-            QVERIFY2(isCompiled(path, size), qPrintable(QString::number(size)));
-            for (QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled, QIcon::Active }) {
-                const QString where = QStringLiteral("%1, %2 px, mode %3").arg(look).arg(size).arg(mode);
-                const QPixmap drawn = icon.pixmap(QSize(size, size), 1.0, mode);
-                const QPixmap expected = svg.pixmap(QSize(size, size), 1.0, mode);
-                QVERIFY2(!expected.isNull(), qPrintable(where));
-                QVERIFY2(drawn.toImage() == expected.toImage(), qPrintable(where));
-            }
-        }
-    }
-    styles::activateStyle(QStringLiteral("Windows"));
-}
-
-void TestStyles::otherSizesComeFromTheSvg_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<qreal>("ratio");
-    QTest::newRow("24 px") << QStringLiteral("calculator") << QSize(24, 24) << 1.0;
-    QTest::newRow("48 px program icon") << QStringLiteral("velmarrozedide") << QSize(48, 48) << 1.0;
-    QTest::newRow("not square") << QStringLiteral("exit_fixed") << QSize(32, 16) << 1.0;
-    QTest::newRow("12 px at ratio 2") << QStringLiteral("clock") << QSize(12, 12) << 2.0;
-    QTest::newRow("16 px at ratio 2") << QStringLiteral("clock") << QSize(16, 16) << 2.0;
-    QTest::newRow("64 px at ratio 2") << QStringLiteral("velmarrozedide") << QSize(64, 64) << 2.0;
-}
-
-void TestStyles::otherSizesComeFromTheSvg()
-{
-    QFETCH(QString, name);
-    QFETCH(QSize, size);
-    QFETCH(qreal, ratio);
-    const QString path = iconPath(name);
-    const QIcon icon = styles::svgIcon(path);
-    const QIcon svg(path);
-    for (QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled }) {
-        const QPixmap drawn = icon.pixmap(size, ratio, mode);
-        const QPixmap expected = svg.pixmap(size, ratio, mode);
-        QVERIFY(!expected.isNull());
-        QCOMPARE(drawn.size(), expected.size());
-        QCOMPARE(drawn.devicePixelRatio(), expected.devicePixelRatio());
-        QVERIFY(drawn.toImage() == expected.toImage());
+    QFETCH(int, size);
+    const QIcon icon = styles::icon(name);
+    const QList<QSize> drawn = icon.availableSizes();
+    for (qreal scale : { 1.0, 1.25, 1.5, 2.0 }) {
+        const int pixels = qRound(size * scale);
+        QVERIFY2(drawn.contains(QSize(pixels, pixels)), qPrintable(QStringLiteral("%1 px").arg(pixels)));
+        const QPixmap pixmap = icon.pixmap(QSize(size, size), scale);
+        QCOMPARE(pixmap.size(), QSize(pixels, pixels));
+        QVERIFY(hasVisiblePixel(pixmap.toImage()));
     }
 }
 

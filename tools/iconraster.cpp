@@ -1,12 +1,13 @@
-// Draws the SVG icons the windows show at start-up into pixels at build time and writes them
-// as a C++ source, so that the program hands out these pictures without reading an SVG.
+// Draws SVG icons into pixels at build time, every icon at every size given, and writes them
+// as a C++ source, so that the program makes its icons from plain pixmaps on every platform,
+// also where there is no SVG renderer, and reads or decodes no picture file at start-up.
 //
-//   iconraster <output.cpp> <icon folder> <name>:<size>[,<size>...] ...
+//   iconraster <output.cpp> <svg folder> <size>[,<size>...] <name> [<name>...]
 //
-// Each picture is drawn exactly as Qt's SVG icon engine draws it for a pixmap of that size:
-// premultiplied ARGB32, transparent background, the drawing's own aspect kept within the size.
+// Each picture is the drawing centred in a transparent square of that many pixels, its own
+// aspect kept, as premultiplied ARGB32.
 //
-//   iconraster <output.ico> <icon folder> <name>:<size>[,<size>...]
+//   iconraster <output.ico> <svg folder> <size>[,<size>...] <name>
 //
 // writes one drawing as a Windows icon file instead, the program's icon in the .exe: every
 // size as a 32-bit picture with alpha, the 256 pixel one as PNG, as Windows' own icons hold them.
@@ -32,15 +33,15 @@ namespace {
 
 QImage draw(QSvgRenderer &renderer, int size)
 {
-    QSize drawn = renderer.defaultSize();
-    if (!drawn.isNull())
-        drawn.scale(QSize(size, size), Qt::KeepAspectRatio);
+    QSizeF drawn = renderer.defaultSize();
     if (drawn.isEmpty())
         return QImage();
-    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0x00000000);
+    drawn.scale(QSizeF(size, size), Qt::KeepAspectRatio);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2), drawn));
     painter.end();
     return image;
 }
@@ -67,15 +68,9 @@ void putLong(QByteArray &out, quint32 value)
 
 // One picture of an icon file: a PNG for 256 pixels, otherwise a bottom-up BGRA bitmap
 // followed by its (empty) one-bit mask, the form every Windows version reads.
-QByteArray iconEntry(const QImage &drawn, int size)
+QByteArray iconEntry(const QImage &square)
 {
-    // Centred on a square of the full size, as the icon sizes are square.
-    QImage square(size, size, QImage::Format_ARGB32);
-    square.fill(0x00000000);
-    QPainter painter(&square);
-    painter.drawImage((size - drawn.width()) / 2, (size - drawn.height()) / 2, drawn);
-    painter.end();
-
+    const int size = square.width();
     QByteArray data;
     if (size >= 256) {
         QBuffer buffer(&data);
@@ -102,14 +97,17 @@ QByteArray iconEntry(const QImage &drawn, int size)
     return data;
 }
 
-void writeIcon(const QString &output, const QString &file, QSvgRenderer &renderer, const QList<int> &sizes)
+void writeIcon(const QString &output, const QString &file, const QList<int> &sizes)
 {
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid())
+        fail(QStringLiteral("cannot read '%1'").arg(file));
     QList<QByteArray> entries;
     for (int size : sizes) {
         const QImage image = draw(renderer, size);
         if (image.isNull())
             fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
-        entries.append(iconEntry(image.convertToFormat(QImage::Format_ARGB32), size));
+        entries.append(iconEntry(image.convertToFormat(QImage::Format_ARGB32)));
     }
     QByteArray out;
     putWord(out, 0);
@@ -135,56 +133,43 @@ void writeIcon(const QString &output, const QString &file, QSvgRenderer &rendere
         fail(QStringLiteral("cannot write '%1'").arg(output));
 }
 
-QList<int> parseSizes(const QString &arg, const QString &sizes)
-{
-    QList<int> result;
-    for (const QString &sizeText : sizes.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int size = sizeText.toInt(&ok);
-        if (!ok || size <= 0 || size > 1024)
-            fail(QStringLiteral("bad size '%1' in '%2'").arg(sizeText, arg));
-        result.append(size);
-    }
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 4)
-        fail(QStringLiteral("usage: iconraster <output.cpp> <icon folder> <name>:<size>[,<size>...] ..."));
+    if (argc < 5)
+        fail(QStringLiteral("usage: iconraster <output.cpp> <svg folder> <size>[,<size>...] <name> [<name>...]"));
     const QString output = QFile::decodeName(argv[1]);
     const QString folder = QFile::decodeName(argv[2]);
-    const bool windowsIcon = output.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
-    if (windowsIcon && argc != 4)
-        fail(QStringLiteral("an icon file holds one drawing"));
+    QList<int> sizes;
+    for (const QString &text : QString::fromLatin1(argv[3]).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int size = text.toInt(&ok);
+        if (!ok || size <= 0 || size > 1024)
+            fail(QStringLiteral("bad size '%1'").arg(text));
+        sizes.append(size);
+    }
+    if (output.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)) {
+        if (argc != 5)
+            fail(QStringLiteral("an icon file holds one drawing"));
+        writeIcon(output, folder + QLatin1Char('/') + QString::fromLocal8Bit(argv[4]) + QStringLiteral(".svg"), sizes);
+        return 0;
+    }
 
     QString pixels;
     QString table;
     QTextStream px(&pixels);
     QTextStream tab(&table);
-    for (int i = 3; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const qsizetype colon = arg.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            fail(QStringLiteral("'%1' is not <name>:<sizes>").arg(arg));
-        const QString name = arg.left(colon);
+    for (int i = 4; i < argc; ++i) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
         const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
         QSvgRenderer renderer(file);
         if (!renderer.isValid())
             fail(QStringLiteral("cannot read '%1'").arg(file));
-        const QList<int> sizes = parseSizes(arg, arg.mid(colon + 1));
-        if (windowsIcon) {
-            writeIcon(output, file, renderer, sizes);
-            return 0;
-        }
-
         for (int size : sizes) {
             const QImage image = draw(renderer, size);
             if (image.isNull())
                 fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
-
             const QString id = identifier(name, size);
             px << "alignas(16) const quint32 " << id << "[] = {";
             int column = 0;
@@ -196,8 +181,7 @@ int main(int argc, char **argv)
                 }
             }
             px << "\n};\n";
-            tab << "    { u\":/icons/" << name << ".svg\", " << size << ", " << image.width() << ", " << image.height()
-                << ", " << id << " },\n";
+            tab << "    { u\"" << name << "\", " << size << ", " << id << " },\n";
         }
     }
 
@@ -206,12 +190,12 @@ int main(int argc, char **argv)
         fail(QStringLiteral("cannot write '%1'").arg(output));
     QTextStream text(&out);
     text << "// Generated by iconraster from the SVG icons at build time. Do not edit.\n"
-            "#include \"styles/iconrasters.h\"\n\n"
+            "#include \"styles/pictures.h\"\n\n"
             "namespace styles {\n\nnamespace {\n\n"
-         << pixels << "\nconst IconRaster rasters[] = {\n"
+         << pixels << "\nconst Picture pictureTable[] = {\n"
          << table
          << "};\n\n} // namespace\n\n"
-            "std::span<const IconRaster> iconRasters()\n{\n    return rasters;\n}\n\n"
+            "std::span<const Picture> pictures()\n{\n    return pictureTable;\n}\n\n"
             "} // namespace styles\n";
     text.flush();
     if (!out.commit())

@@ -2,6 +2,7 @@
 // typical calculation and saves pictures of the three pages and the start-time dialog for
 // every style, or the one named: screenshots <program folder> <output folder> [style]
 #include "app/velmarrozedide.h"
+#include "forms/chainmodel.h"
 #include "forms/main.h"
 #include "forms/timecalc.h"
 #include "styles/styles.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -70,6 +72,9 @@ int main(int argc, char *argv[])
     ui->edtKetteMenge->setText(QStringLiteral("100"));
     ui->cbxKetteWare->setCurrentIndex(std::max(0, ui->cbxKetteWare->findText(QStringLiteral("Werkzeug"))));
     ui->btnKetteBerechnen->click();
+    // The chain is computed on a thread of its own.
+    while (frmMain->chainModel()->isBusy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     frmTimeCalc->form()->dtpTargetTime->setTime(QTime(20, 0));
     frmTimeCalc->btnCalcTimeClick(nullptr);
 
@@ -96,6 +101,12 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         saved += frmTimeCalc->grab().save(stem + QStringLiteral("-dialog.png"));
         frmTimeCalc->hide();
+        ui->mnuAnleitung->trigger();
+        if (auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"))) {
+            QApplication::processEvents();
+            saved += guide->grab().save(stem + QStringLiteral("-guide.png"));
+            guide->hide();
+        }
     }
     std::printf("%d pictures in %s\n", saved, qPrintable(output));
     velmar::endProgram();

@@ -9,7 +9,7 @@ function(velmar_windows_program target)
     set(svg ${PROJECT_SOURCE_DIR}/resources/icons/velmarrozedide.svg)
     add_custom_command(
         OUTPUT ${ico}
-        COMMAND iconraster ${ico} ${PROJECT_SOURCE_DIR}/resources/icons velmarrozedide:16,20,24,32,40,48,64,256
+        COMMAND iconraster ${ico} ${PROJECT_SOURCE_DIR}/resources/icons 16,20,24,32,40,48,64,256 velmarrozedide
         DEPENDS iconraster ${svg}
         COMMENT "Drawing the Windows program icon"
         VERBATIM)

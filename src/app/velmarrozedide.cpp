@@ -103,7 +103,7 @@ bool startProgram(const QString &folder)
     styles::captureSystemLook();
     // Every window, message boxes included, carries the program's icon; the desktop file
     // name lets a Wayland task bar match the windows to the installed desktop entry.
-    QApplication::setWindowIcon(styles::svgIcon(QStringLiteral(":/icons/velmarrozedide.svg")));
+    QApplication::setWindowIcon(styles::icon(QStringLiteral("velmarrozedide")));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMAR_APP_ID));
     styles::installFocusMark();
     installAccessibility();

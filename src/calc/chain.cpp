@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <map>
@@ -17,15 +18,108 @@ namespace calc {
 
 namespace {
 
-static_assert(sizeof(long) == sizeof(qint64), "GMP's long conversions carry 64-bit values here");
-
 using namespace checked;
 
-qint64 toInt64(const mpz_class &value)
+// GMP's own conversions take and give long, which has 32 bits on Windows: 64-bit values go
+// in and out as one unsigned 64-bit word and a sign.
+mpz_class bigOf(qint64 value)
 {
-    if (!value.fits_slong_p())
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    mpz_class result;
+    mpz_import(result.get_mpz_t(), 1, -1, sizeof magnitude, 0, 0, &magnitude);
+    if (value < 0)
+        result = -result;
+    return result;
+}
+
+// The value of a whole number that is not negative; a larger one than 64 bits hold is refused.
+qint64 int64Of(const mpz_class &value)
+{
+    if (sgn(value) < 0 || mpz_sizeinbase(value.get_mpz_t(), 2) > 63)
         throwTooLarge();
-    return value.get_si();
+    quint64 magnitude = 0;
+    mpz_export(&magnitude, nullptr, -1, sizeof magnitude, 0, 0, value.get_mpz_t());
+    return qint64(magnitude);
+}
+
+void checkCancel(const ChainCancel &cancel)
+{
+    if (cancel && cancel())
+        throw ChainCancelled();
+}
+
+// A name in a message, cut after 40 characters as quotedName() cuts it, without the quotes.
+QString shortName(const QString &name)
+{
+    const QString quoted = quotedName(name);
+    return quoted.mid(1, quoted.size() - 2);
+}
+
+// A stored value in a message: NULL, or the text in quotes, cut after 40 characters.
+QString shownValue(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("NULL") : quotedName(value);
+}
+
+// A producer whose values have been read and checked.
+struct Producer {
+    qsizetype index = -1; // in the catalogue
+    QString name; // as the page shows it
+    qint32 goods = 0;
+    qint32 firstLevel = 1;
+    qint32 highestLevel = 1;
+    std::vector<std::pair<QString, qint32>> ingredients; // good and pieces per cycle and level, above 0
+};
+
+// Reads the numbers of a building. A value that is no whole number in range is a fault of
+// the data and is refused with a message that names the building, the column and the value.
+Producer checkedProducer(const ChainBuilding &building, qsizetype index, const QString &shownName)
+{
+    const QString origin = QStringLiteral("Produktionsgebäude ") + quotedName(shownName);
+    const auto invalid = [&origin](const char *column, const QString &value) {
+        return Failure(QStringLiteral("Ungültiger Wert in der Datenbank: %1 = %2 (%3)")
+                           .arg(QLatin1String(column), shownValue(value), origin));
+    };
+
+    Producer producer;
+    producer.index = index;
+    producer.name = shownName;
+    const std::optional<qint32> goods = parseWholeNumber(building.goodsCount);
+    if (!goods || *goods < 0)
+        throw invalid("prodgut_anzahl", building.goodsCount);
+    if (*goods == 0)
+        throw Failure(QStringLiteral("%1 hat keine gültige Anzahl Waren pro Zyklus.").arg(quotedName(shownName)));
+    producer.goods = *goods;
+
+    const std::optional<qint32> highest = parseWholeNumber(building.maxLevel);
+    if (!highest || *highest < 0)
+        throw invalid("max_stufen", building.maxLevel);
+    // The fairy-tale castle starts at level 5; every other building at level 1.
+    producer.firstLevel = building.name == QStringLiteral("Märchenschloss") ? 5 : 1;
+    producer.highestLevel = *highest;
+    if (*highest < producer.firstLevel)
+        throw Failure(QStringLiteral("%1 hat keine Ausbaustufe.").arg(quotedName(shownName)));
+    if (qint64(*highest) - producer.firstLevel + 1 > kMaxLevelItems)
+        throw Failure(
+            QStringLiteral("Die höchste Ausbaustufe %1 in der Datenbank ist zu groß (%2)").arg(*highest).arg(origin));
+
+    const struct {
+        const char *column;
+        const QString &name;
+        const QString &count;
+    } ingredients[] = { { "zutat1_anzahl", building.ingredient1, building.ingredient1Count },
+        { "zutat2_anzahl", building.ingredient2, building.ingredient2Count } };
+    for (const auto &ingredient : ingredients) {
+        // Without a name there is no ingredient, whatever its count says.
+        if (ingredient.name.isEmpty())
+            continue;
+        const std::optional<qint32> count = parseWholeNumber(ingredient.count);
+        if (!count || *count < 0)
+            throw invalid(ingredient.column, ingredient.count);
+        if (*count > 0)
+            producer.ingredients.emplace_back(ingredient.name, *count);
+    }
+    return producer;
 }
 
 struct Edge {
@@ -36,7 +130,6 @@ struct Edge {
 struct Node {
     QString good;
     ChainRow::Kind kind = ChainRow::Kind::Raw;
-    const ChainBuilding *building = nullptr;
     ChainRow row;
     qint64 out = 0; // pieces per cycle
     std::vector<Edge> ingredients;
@@ -44,47 +137,60 @@ struct Node {
     qint64 cycles = 0;
 };
 
-// The building, level, buff and count chosen for a produced good, with the row fields
-// that show them.
-void chooseBuilding(
-    Node &node, const ChainCatalogue &catalogue, const QList<qsizetype> &producers, const ChainChoice &choice)
+// The producer, level, buff and count chosen for a produced good among the producers with
+// valid data, with the row fields that show them. Producers with faulty data are left out
+// and their messages collected; when none is left, the first message is the failure.
+Producer chooseProducer(
+    Node &node, const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice, ChainResult &result)
 {
-    const QList<ChainBuilding> &buildings = catalogue.buildings();
-    const ChainBuilding *building = &buildings.at(producers.first());
-    for (const qsizetype i : producers) {
-        node.row.producers.append(buildings.at(i).name);
-        if (!choice.building.isEmpty() && buildings.at(i).name == choice.building && building->name != choice.building)
-            building = &buildings.at(i);
+    const QList<qsizetype> producers = catalogue.producers(good);
+    const QStringList names = catalogue.producerNames(good);
+    std::vector<Producer> valid;
+    QStringList faults;
+    QStringList faulty;
+    for (qsizetype i = 0; i < producers.size(); ++i) {
+        try {
+            valid.push_back(checkedProducer(catalogue.buildings().at(producers.at(i)), producers.at(i), names.at(i)));
+        } catch (const Failure &failure) {
+            faults.append(failure.text());
+            faulty.append(names.at(i));
+        }
     }
-    node.building = building;
+    if (valid.empty())
+        throw Failure(faults.constFirst());
+    result.skipped.append(faults);
+    result.skippedBuildings.append(faulty);
 
-    const std::optional<qint32> goods = parseWholeNumber(building->goodsCount);
-    if (!goods || *goods <= 0)
-        throw Failure(QStringLiteral("'%1' hat keine gültige Anzahl Waren pro Zyklus.").arg(building->name));
-    const LevelList levels = levelList(building->name, building->maxLevel);
-    if (levels.items.isEmpty())
-        throw Failure(QStringLiteral("'%1' hat keine Ausbaustufe.").arg(building->name));
+    const Producer *chosen = &valid.front();
+    for (const Producer &producer : valid) {
+        node.row.producers.append(producer.name);
+        if (!choice.building.isEmpty() && producer.name == choice.building)
+            chosen = &producer;
+    }
 
-    qint32 level = levels.items.last().toInt();
-    if (choice.level != 0 && levels.items.contains(QString::number(choice.level)))
+    qint32 level = chosen->highestLevel;
+    if (choice.level >= chosen->firstLevel && choice.level <= chosen->highestLevel)
         level = choice.level;
     const qint32 buff = std::clamp(choice.buff, 1, kChainMaxBuff);
     const qint32 count = std::clamp(choice.count, 1, kChainMaxCount);
 
     // The buff multiplies what a cycle yields, not what it takes.
-    node.out = mul(mul(*goods, level), buff);
-    node.row.building = building->name;
-    node.row.levels = levels.items;
-    node.row.prodZeit = building->prodZeit;
+    node.out = mul(mul(chosen->goods, level), buff);
+    node.row.building = chosen->name;
+    node.row.firstLevel = chosen->firstLevel;
+    node.row.highestLevel = chosen->highestLevel;
+    node.row.prodZeit = catalogue.buildings().at(chosen->index).prodZeit;
     node.row.level = level;
     node.row.buff = buff;
     node.row.count = count;
+    return *chosen;
 }
 
 // The goods of the chain in the order a breadth-first walk from the target meets them,
 // over the first ingredient before the second.
 std::vector<Node> discover(const ChainCatalogue &catalogue, const QString &target,
-    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock)
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, ChainResult &result,
+    const ChainCancel &cancel)
 {
     std::vector<Node> nodes;
     QHash<QString, qsizetype> index;
@@ -101,37 +207,26 @@ std::vector<Node> discover(const ChainCatalogue &catalogue, const QString &targe
     nodeOf(target);
 
     for (size_t n = 0; n < nodes.size(); ++n) {
+        if (n % 1024 == 0)
+            checkCancel(cancel);
         const QString good = nodes[n].good;
-        const QList<qsizetype> producers = catalogue.producers(good);
         const bool isTarget = n == 0;
         if (!isTarget && stock.contains(good)) {
             nodes[n].kind = ChainRow::Kind::Stock;
             continue;
         }
-        if (producers.isEmpty())
+        if (catalogue.producers(good).isEmpty())
             continue;
         nodes[n].kind = ChainRow::Kind::Produced;
-        chooseBuilding(nodes[n], catalogue, producers, choices.value(good));
-
-        const ChainBuilding &building = *nodes[n].building;
+        const Producer producer = chooseProducer(nodes[n], catalogue, good, choices.value(good), result);
         const qint64 level = nodes[n].row.level;
-        const std::pair<const QString *, const QString *> ingredients[]
-            = { { &building.ingredient1, &building.ingredient1Count },
-                  { &building.ingredient2, &building.ingredient2Count } };
-        for (const auto &[name, countText] : ingredients) {
-            const qint32 count = wholeNumberOr(*countText, 0);
-            if (count < 0)
-                throw Failure(
-                    QStringLiteral("'%1' hat keine gültige Anzahl '%2' pro Zyklus.").arg(building.name, *name));
-            if (count == 0 || name->isEmpty())
-                continue;
-            const qsizetype ingredient = nodeOf(*name);
+        for (const auto &[name, count] : producer.ingredients) {
+            const qsizetype ingredient = nodeOf(name);
             nodes[n].ingredients.push_back({ ingredient, mul(count, level) });
         }
     }
     return nodes;
 }
-
 // Strongly connected components over consumer -> ingredient, consumers before their
 // ingredients (Tarjan's algorithm, without recursion so long chains cannot overflow the stack).
 std::vector<std::vector<qsizetype>> loopsInOrder(const std::vector<Node> &nodes)
@@ -193,8 +288,26 @@ std::vector<std::vector<qsizetype>> loopsInOrder(const std::vector<Node> &nodes)
     return components;
 }
 
-// "A → B → C → A": the shortest way round the loop from its good met first.
-QString loopText(const std::vector<Node> &nodes, const std::vector<qsizetype> &loop)
+// A loop as the goods it passes, each needing the next and the last the first: "A → B →
+// C → A" from its good met first. A long loop shows its first two goods and how many follow.
+QString loopText(const std::vector<Node> &nodes, std::vector<qsizetype> goods)
+{
+    std::rotate(goods.begin(), std::min_element(goods.begin(), goods.end()), goods.end());
+    constexpr size_t kShownGoods = 6;
+    QStringList names;
+    if (goods.size() <= kShownGoods) {
+        for (const qsizetype good : goods)
+            names.append(shortName(nodes[size_t(good)].good));
+    } else {
+        names << shortName(nodes[size_t(goods[0])].good) << shortName(nodes[size_t(goods[1])].good)
+              << QStringLiteral("… (%1 weitere)").arg(goods.size() - 2);
+    }
+    names.append(shortName(nodes[size_t(goods.front())].good));
+    return names.join(QStringLiteral(" → "));
+}
+
+// The shortest way round a loop from its good met first.
+std::vector<qsizetype> shortestRound(const std::vector<Node> &nodes, const std::vector<qsizetype> &loop)
 {
     const std::set<qsizetype> members(loop.begin(), loop.end());
     const qsizetype start = loop.front();
@@ -215,55 +328,278 @@ QString loopText(const std::vector<Node> &nodes, const std::vector<qsizetype> &l
                 queue.push_back(edge.node);
         }
     }
-    QStringList names{ nodes[size_t(start)].good };
+    std::vector<qsizetype> round;
     for (qsizetype node = last; node != start && node >= 0; node = cameFrom.at(node))
-        names.insert(1, nodes[size_t(node)].good);
-    names.append(nodes[size_t(start)].good);
-    return names.join(QStringLiteral(" → "));
+        round.push_back(node);
+    round.push_back(start);
+    std::reverse(round.begin(), round.end());
+    return round;
 }
 
-[[noreturn]] void throwLoopConsumesMore(const std::vector<Node> &nodes, const std::vector<qsizetype> &loop)
+[[noreturn]] void throwLoopUsesUp(const std::vector<Node> &nodes, const std::vector<qsizetype> &goods, bool more)
 {
-    throw Failure(QStringLiteral("Die Kette %1 verbraucht mehr, als sie herstellt.").arg(loopText(nodes, loop)));
+    if (more)
+        throw Failure(QStringLiteral("Die Kette %1 verbraucht mehr, als sie herstellt.").arg(loopText(nodes, goods)));
+    throw Failure(
+        QStringLiteral("Die Kette %1 verbraucht mindestens so viel, wie sie herstellt.").arg(loopText(nodes, goods)));
 }
 
-// The exact quantities x of a loop's goods with x = outside demand + what the loop itself
-// uses of them: (I - A) x = d with A(h, g) = use(h, g) / out(g). Gaussian elimination in the
-// order the goods were met, on sparse rows. I - A has no entries above 0 off the diagonal;
-// such a matrix has a solution that is positive everywhere for every demand exactly when
-// every pivot of the elimination without row exchanges is positive. A pivot of 0 or below
-// means the loop uses up at least as much as it makes.
-std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const std::vector<qsizetype> &loop)
+// The goods of one loop (a strongly connected component) with what ties them: in cycles,
+// good g needs out[g] * cycles[g] >= demand[g] + the sum of use * cycles[h] over its
+// consumers h in the loop.
+struct LoopSystem {
+    std::vector<qsizetype> goods; // node of each local index, in the order they were met
+    std::vector<qint64> out;
+    std::vector<qint64> demand;
+    std::vector<std::vector<std::pair<size_t, qint64>>> usedBy; // consumers in the loop and their use
+    std::vector<std::vector<std::pair<size_t, qint64>>> uses; // ingredients in the loop and the use
+};
+
+LoopSystem loopSystem(const std::vector<Node> &nodes, const std::vector<qsizetype> &loop)
 {
+    LoopSystem system;
     const size_t m = loop.size();
+    system.goods = loop;
+    system.out.resize(m);
+    system.demand.resize(m);
+    system.usedBy.resize(m);
+    system.uses.resize(m);
     std::map<qsizetype, size_t> local;
     for (size_t i = 0; i < m; ++i)
         local.emplace(loop[i], i);
-
-    std::vector<std::map<size_t, mpq_class>> rows(m);
-    std::vector<std::set<size_t>> rowsOfColumn(m);
-    std::vector<mpq_class> rhs(m);
-    for (size_t g = 0; g < m; ++g) {
-        const Node &consumer = nodes[size_t(loop[g])];
-        rows[g][g] += 1;
-        rowsOfColumn[g].insert(g);
-        rhs[g] = mpq_class(long(consumer.outsideDemand));
+    for (size_t h = 0; h < m; ++h) {
+        const Node &consumer = nodes[size_t(loop[h])];
+        system.out[h] = consumer.out;
+        system.demand[h] = consumer.outsideDemand;
         for (const Edge &edge : consumer.ingredients) {
             const auto found = local.find(edge.node);
             if (found == local.end())
                 continue;
-            const size_t h = found->second;
-            mpq_class share(long(edge.use), long(consumer.out));
-            share.canonicalize();
-            rows[h][g] -= share;
-            rowsOfColumn[g].insert(h);
+            system.usedBy[found->second].emplace_back(h, edge.use);
+            system.uses[h].emplace_back(found->second, edge.use);
+        }
+    }
+    return system;
+}
+
+// Cycles v with v[g] - sum over consumers h of use / out[g] * v[h] = 1 in floating point,
+// by Gaussian elimination without row exchanges in the order the goods were met: on sparse
+// rows while they stay sparse (a ring fills in one column), on a dense matrix once the rows
+// fill up. Empty when a pivot is not positive: then the loop may not make more than it uses.
+std::vector<double> floatCycles(const LoopSystem &system, const ChainCancel &cancel)
+{
+    const size_t m = system.out.size();
+    std::vector<double> rhs(m, 1.0);
+    std::vector<std::map<size_t, double>> rows(m);
+    std::vector<std::set<size_t>> rowsOfColumn(m);
+    for (size_t g = 0; g < m; ++g) {
+        rows[g][g] += 1.0;
+        rowsOfColumn[g].insert(g);
+        for (const auto &[h, use] : system.usedBy[g]) {
+            rows[g][h] -= double(use) / double(system.out[g]);
+            rowsOfColumn[h].insert(g);
         }
     }
 
+    // Columns before done are eliminated, on sparse rows while they stay sparse.
+    const double sparseBudget = 64.0 * double(m) + double(m) * double(m) / 8.0;
+    double work = 0;
+    size_t done = 0;
+    for (; done < m && work <= sparseBudget; ++done) {
+        const size_t k = done;
+        if (k % 64 == 0)
+            checkCancel(cancel);
+        const double pivot = rows[k][k];
+        if (!(pivot > 0))
+            return {};
+        const std::vector<size_t> below(rowsOfColumn[k].upper_bound(k), rowsOfColumn[k].end());
+        for (const size_t i : below) {
+            const auto entry = rows[i].find(k);
+            if (entry == rows[i].end())
+                continue;
+            const double factor = entry->second / pivot;
+            rows[i].erase(entry);
+            for (auto it = rows[k].upper_bound(k); it != rows[k].end(); ++it) {
+                rows[i][it->first] -= factor * it->second;
+                rowsOfColumn[it->first].insert(i);
+            }
+            rhs[i] -= factor * rhs[k];
+            work += double(rows[k].size());
+        }
+    }
+
+    // The rows filled up: the rest goes faster on a dense matrix.
+    std::vector<double> v(m);
+    const size_t n = m - done;
+    if (n > 0) {
+        std::vector<double> dense(n * n, 0.0);
+        for (size_t i = done; i < m; ++i) {
+            for (const auto &[column, value] : rows[i])
+                dense[(i - done) * n + (column - done)] = value;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            if (k % 16 == 0)
+                checkCancel(cancel);
+            const double pivot = dense[k * n + k];
+            if (!(pivot > 0))
+                return {};
+            const double *pivotRow = &dense[k * n];
+            for (size_t i = k + 1; i < n; ++i) {
+                double *row = &dense[i * n];
+                if (row[k] == 0)
+                    continue;
+                const double factor = row[k] / pivot;
+                row[k] = 0;
+                for (size_t j = k + 1; j < n; ++j)
+                    row[j] -= factor * pivotRow[j];
+                rhs[done + i] -= factor * rhs[done + k];
+            }
+        }
+        for (size_t k = n; k-- > 0;) {
+            double sum = rhs[done + k];
+            for (size_t j = k + 1; j < n; ++j)
+                sum -= dense[k * n + j] * v[done + j];
+            v[done + k] = sum / dense[k * n + k];
+        }
+    }
+    for (size_t k = done; k-- > 0;) {
+        double sum = rhs[k];
+        for (auto it = rows[k].upper_bound(k); it != rows[k].end(); ++it)
+            sum -= it->second * v[it->first];
+        v[k] = sum / rows[k].at(k);
+    }
+    for (const double value : v) {
+        if (!std::isfinite(value) || !(value > 0))
+            return {};
+    }
+    return v;
+}
+
+// Whether the loop makes more of every good than it uses, shown exactly: whole cycles w
+// near a multiple of the floating-point solution for which every good makes more than the
+// loop takes of it. A loop with such cycles has a solution for every demand.
+bool provesGain(const LoopSystem &system, const std::vector<double> &v)
+{
+    const size_t m = system.out.size();
+    // The scale leaves room for rounding each good's cycles up by one.
+    double worst = 0;
+    for (size_t g = 0; g < m; ++g) {
+        double used = 0;
+        for (const auto &[h, use] : system.usedBy[g])
+            used += double(use);
+        worst = std::max(worst, used / double(system.out[g]));
+    }
+    double scale = 4;
+    while (scale < 4 * worst + 4)
+        scale *= 2;
+    std::vector<mpz_class> w(m);
+    for (size_t g = 0; g < m; ++g) {
+        const double scaled = std::ceil(v[g] * scale);
+        if (!std::isfinite(scaled) || scaled < 1)
+            return false;
+        w[g] = scaled;
+    }
+    mpz_class balance;
+    for (size_t g = 0; g < m; ++g) {
+        balance = bigOf(system.out[g]) * w[g];
+        for (const auto &[h, use] : system.usedBy[g])
+            balance -= bigOf(use) * w[h];
+        if (sgn(balance) <= 0)
+            return false;
+    }
+    return true;
+}
+
+// A way round the loop that makes no more than it uses (the product of use / out along it
+// at least 1), as local indices each needing the next; empty when there seems to be none.
+// Bellman-Ford over the logarithms finds it; a small allowance per step makes a loop that
+// uses exactly what it makes count as one, so that the exact check below decides.
+std::vector<size_t> losingRound(const LoopSystem &system, const ChainCancel &cancel)
+{
+    const size_t m = system.out.size();
+    constexpr double kAllowance = 1e-9;
+    std::vector<double> distance(m, 0.0);
+    std::vector<size_t> previous(m, m);
+    size_t changed = m;
+    for (size_t round = 0; round < m; ++round) {
+        checkCancel(cancel);
+        changed = m;
+        for (size_t h = 0; h < m; ++h) {
+            for (const auto &[g, use] : system.uses[h]) {
+                const double step = std::log(double(system.out[g])) - std::log(double(use)) - kAllowance;
+                if (distance[h] + step < distance[g]) {
+                    distance[g] = distance[h] + step;
+                    previous[g] = h;
+                    changed = g;
+                }
+            }
+        }
+        if (changed == m)
+            return {};
+    }
+    size_t on = changed;
+    for (size_t i = 0; i < m; ++i)
+        on = previous[on];
+    std::vector<size_t> round{ on };
+    for (size_t node = previous[on]; node != on; node = previous[node])
+        round.push_back(node);
+    // Walked from ingredients to consumers: turned round, each good needs the next.
+    std::reverse(round.begin(), round.end());
+    return round;
+}
+
+// Compares what a way round the loop uses with what it makes: above 0 when it uses more.
+int usedAgainstMade(const LoopSystem &system, const std::vector<size_t> &round)
+{
+    mpz_class used = 1;
+    mpz_class made = 1;
+    for (size_t i = 0; i < round.size(); ++i) {
+        const size_t consumer = round[i];
+        const size_t ingredient = round[(i + 1) % round.size()];
+        qint64 use = 0;
+        for (const auto &[g, amount] : system.uses[consumer]) {
+            if (g == ingredient)
+                use += amount;
+        }
+        used *= bigOf(use);
+        made *= bigOf(system.out[ingredient]);
+    }
+    return cmp(used, made);
+}
+
+// The exact quantities x of a loop's goods with x = outside demand + what the loop itself
+// uses of them: (I - A) x = d with A(h, g) = use(h, g) / out(g). Gaussian elimination in
+// rational numbers, in the order the goods were met, on sparse rows. I - A has no entries
+// above 0 off the diagonal; such a matrix has a solution that is positive everywhere for
+// every demand exactly when every pivot of the elimination without row exchanges is
+// positive. A pivot of 0 or below means the loop uses up at least as much as it makes.
+// Only asked when the cheaper ways above could not tell.
+std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSystem &system, const ChainCancel &cancel)
+{
+    const size_t m = system.out.size();
+    std::vector<std::map<size_t, mpq_class>> rows(m);
+    std::vector<std::set<size_t>> rowsOfColumn(m);
+    std::vector<mpq_class> rhs(m);
+    for (size_t g = 0; g < m; ++g) {
+        rows[g][g] += 1;
+        rowsOfColumn[g].insert(g);
+        rhs[g] = mpq_class(bigOf(system.demand[size_t(g)]));
+    }
+    for (size_t h = 0; h < m; ++h) {
+        for (const auto &[g, use] : system.uses[h]) {
+            mpq_class share(bigOf(use), bigOf(system.out[h]));
+            share.canonicalize();
+            rows[g][h] -= share;
+            rowsOfColumn[h].insert(g);
+        }
+    }
+
+    const auto fails = [&] { throwLoopUsesUp(nodes, shortestRound(nodes, system.goods), false); };
     for (size_t k = 0; k < m; ++k) {
+        checkCancel(cancel);
         const mpq_class pivot = rows[k][k];
         if (sgn(pivot) <= 0)
-            throwLoopConsumesMore(nodes, loop);
+            fails();
         const std::vector<size_t> below(rowsOfColumn[k].upper_bound(k), rowsOfColumn[k].end());
         for (const size_t i : below) {
             const auto entry = rows[i].find(k);
@@ -291,60 +627,147 @@ std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const std::vect
             sum -= it->second * x[it->first];
         x[k] = sum / rows[k].at(k);
         if (sgn(x[k]) < 0)
-            throwLoopConsumesMore(nodes, loop);
+            fails();
     }
     return x;
 }
 
-// Rounds the exact quantities up to whole cycles and raises them until every good of the
-// loop covers its demand: the least whole-cycle solution, since the exact one lies below it.
-void loopCycles(std::vector<Node> &nodes, const std::vector<qsizetype> &loop)
+// Decides whether the loop makes more than it uses, and names a way round it that does not.
+// Returns whole cycles below the least solution to start from.
+std::vector<qint64> checkLoop(const std::vector<Node> &nodes, const LoopSystem &system, const ChainCancel &cancel)
 {
-    const std::vector<mpq_class> x = solveLoop(nodes, loop);
-    std::map<qsizetype, size_t> local;
-    for (size_t i = 0; i < loop.size(); ++i)
-        local.emplace(loop[i], i);
-    // Uses of the loop's goods by the loop's own buildings, listed by the good used.
-    std::vector<std::vector<std::pair<size_t, qint64>>> usedBy(loop.size());
-    for (size_t g = 0; g < loop.size(); ++g) {
-        Node &node = nodes[size_t(loop[g])];
-        mpz_class cycles;
-        mpz_cdiv_q(cycles.get_mpz_t(), x[g].get_num_mpz_t(), mpz_class(x[g].get_den() * long(node.out)).get_mpz_t());
-        node.cycles = toInt64(cycles);
-        for (const Edge &edge : node.ingredients) {
-            if (const auto found = local.find(edge.node); found != local.end())
-                usedBy[found->second].emplace_back(g, edge.use);
+    const size_t m = system.out.size();
+    const std::vector<double> v = floatCycles(system, cancel);
+    if (!v.empty() && provesGain(system, v))
+        return std::vector<qint64>(m, 0);
+
+    const std::vector<size_t> round = losingRound(system, cancel);
+    if (!round.empty()) {
+        const int comparison = usedAgainstMade(system, round);
+        if (comparison >= 0) {
+            std::vector<qsizetype> goods;
+            for (const size_t g : round)
+                goods.push_back(system.goods[g]);
+            throwLoopUsesUp(nodes, goods, comparison > 0);
         }
     }
 
-    // Each round raises at least one good by a cycle; a loop that makes only a hair more
-    // than it uses could take very many, so the rounds are counted.
-    constexpr int kMaxRounds = 1000000;
-    for (int round = 0;; ++round) {
-        if (round == kMaxRounds)
-            throw Failure(
-                QStringLiteral("Die Kette %1 lässt sich nicht in ganzen Zyklen berechnen.").arg(loopText(nodes, loop)));
+    // The exact quantities lie below the least whole cycles: rounded up, a start.
+    const std::vector<mpq_class> x = solveLoop(nodes, system, cancel);
+    std::vector<qint64> start(m);
+    for (size_t g = 0; g < m; ++g) {
+        mpz_class cycles;
+        mpz_cdiv_q(
+            cycles.get_mpz_t(), x[g].get_num_mpz_t(), mpz_class(x[g].get_den() * bigOf(system.out[g])).get_mpz_t());
+        start[g] = int64Of(cycles);
+    }
+    return start;
+}
+
+// One pass over the loop's goods in the order they were met: what the good's consumers take
+// at their cycles so far (the numerator), and the cycles raised to cover it.
+struct Sweep {
+    std::vector<qint64> before; // cycles before the pass
+    std::vector<qint64> numerator;
+};
+
+// How many further times a run of sweeps repeats itself exactly, shifted by delta: the
+// cycles after a pass are the rounded-up quotient of a numerator, and every numerator grows
+// by the same amount with each repetition, so where each rounding turns out differently is
+// one division per good and pass.
+qint64 repetitions(const LoopSystem &system, const std::deque<Sweep> &history, size_t period,
+    const std::vector<qint64> &now, const std::vector<qint64> &delta)
+{
+    const size_t m = system.out.size();
+    std::vector<qint64> growth(m, 0);
+    for (size_t g = 0; g < m; ++g) {
+        for (const auto &[h, use] : system.usedBy[g])
+            growth[g] = add(growth[g], mul(use, delta[h]));
+    }
+    qint64 most = std::numeric_limits<qint64>::max();
+    for (size_t j = history.size() - period; j < history.size(); ++j) {
+        const Sweep &sweep = history[j];
+        const std::vector<qint64> &after = j + 1 < history.size() ? history[j + 1].before : now;
+        for (size_t g = 0; g < m; ++g) {
+            const qint64 out = system.out[g];
+            const qint64 numerator = sweep.numerator[g];
+            // The margin of the rounding changes by beta with each repetition.
+            const qint64 beta = add(mul(out, delta[g]), -growth[g]);
+            if (ceilDiv(numerator, out) > sweep.before[g]) {
+                // Raised to the rounded-up quotient: it must stay that, shifted.
+                const qint64 alpha = add(mul(out, after[g]), -numerator);
+                if (beta > 0)
+                    most = std::min(most, (out - alpha - 1) / beta);
+                else if (beta < 0)
+                    most = std::min(most, alpha / -beta);
+            } else {
+                // Kept: the quotient must stay at or below the shifted cycles.
+                const qint64 alpha = add(mul(out, sweep.before[g]), -numerator);
+                if (beta < 0)
+                    most = std::min(most, alpha / -beta);
+            }
+            if (most <= 0)
+                return 0;
+        }
+    }
+    return most;
+}
+
+// The least whole cycles of a loop that makes more than it uses, from cycles at or below
+// them: raised pass by pass until every good covers what it is needed for. A loop that makes
+// only a hair more than it uses raises its cycles by the same steps over and over; such a run
+// is recognised and taken in one step to where a rounding changes, so the number of passes
+// does not grow with the size of the cycles.
+std::vector<qint64> leastCycles(const LoopSystem &system, std::vector<qint64> cycles, const ChainCancel &cancel)
+{
+    const size_t m = system.out.size();
+    constexpr size_t kLongestRun = 4;
+    std::deque<Sweep> history;
+    for (;;) {
+        checkCancel(cancel);
+        Sweep sweep;
+        sweep.before = cycles;
+        sweep.numerator.resize(m);
         bool changed = false;
-        for (size_t g = 0; g < loop.size(); ++g) {
-            Node &node = nodes[size_t(loop[g])];
-            qint64 demand = node.outsideDemand;
-            for (const auto &[consumer, use] : usedBy[g])
-                demand = add(demand, mul(use, nodes[size_t(loop[consumer])].cycles));
-            const qint64 cycles = ceilDiv(demand, node.out);
-            if (cycles > node.cycles) {
-                node.cycles = cycles;
+        for (size_t g = 0; g < m; ++g) {
+            qint64 need = system.demand[g];
+            for (const auto &[h, use] : system.usedBy[g])
+                need = add(need, mul(use, cycles[h]));
+            sweep.numerator[g] = need;
+            const qint64 raised = ceilDiv(need, system.out[g]);
+            if (raised > cycles[g]) {
+                cycles[g] = raised;
                 changed = true;
             }
         }
         if (!changed)
-            break;
+            return cycles;
+        history.push_back(std::move(sweep));
+        if (history.size() > kLongestRun)
+            history.pop_front();
+
+        for (size_t period = 1; period <= history.size(); ++period) {
+            const std::vector<qint64> &start = history[history.size() - period].before;
+            std::vector<qint64> delta(m);
+            for (size_t g = 0; g < m; ++g)
+                delta[g] = cycles[g] - start[g];
+            const qint64 times = repetitions(system, history, period, cycles, delta);
+            if (times > 0) {
+                for (size_t g = 0; g < m; ++g)
+                    cycles[g] = add(cycles[g], mul(times, delta[g]));
+                history.clear();
+                break;
+            }
+        }
     }
 }
 
-bool hasSelfUse(const Node &node, qsizetype self)
+void loopCycles(std::vector<Node> &nodes, const std::vector<qsizetype> &loop, const ChainCancel &cancel)
 {
-    return std::any_of(
-        node.ingredients.begin(), node.ingredients.end(), [self](const Edge &edge) { return edge.node == self; });
+    const LoopSystem system = loopSystem(nodes, loop);
+    const std::vector<qint64> cycles = leastCycles(system, checkLoop(nodes, system, cancel), cancel);
+    for (size_t g = 0; g < loop.size(); ++g)
+        nodes[size_t(loop[g])].cycles = cycles[g];
 }
 
 } // namespace
@@ -353,6 +776,33 @@ ChainCatalogue::ChainCatalogue(QList<ChainBuilding> buildings) : m_buildings(std
 {
     for (qsizetype i = 0; i < m_buildings.size(); ++i)
         m_byGood[m_buildings.at(i).good].append(i);
+}
+
+QStringList ChainCatalogue::producerNames(const QString &good) const
+{
+    const QList<qsizetype> producers = m_byGood.value(good);
+    QSet<QString> taken;
+    for (const qsizetype i : producers)
+        taken.insert(m_buildings.at(i).name);
+    QHash<QString, int> seen;
+    QStringList names;
+    for (const qsizetype i : producers) {
+        const QString &name = m_buildings.at(i).name;
+        int number = ++seen[name];
+        if (number == 1) {
+            names.append(name);
+            continue;
+        }
+        // A building that really has such a name keeps it; the number moves on.
+        QString shown;
+        do {
+            shown = QStringLiteral("%1 (%2)").arg(name).arg(number++);
+        } while (taken.contains(shown));
+        seen[name] = number - 1;
+        taken.insert(shown);
+        names.append(shown);
+    }
+    return names;
 }
 
 std::optional<qint64> storedCycleSeconds(const QString &prodZeit)
@@ -386,9 +836,10 @@ qint32 chainBuffFromText(const QString &text)
 }
 
 ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
-    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock)
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
 {
-    std::vector<Node> nodes = discover(catalogue, target, choices, stock);
+    ChainResult result;
+    std::vector<Node> nodes = discover(catalogue, target, choices, stock, result, cancel);
     nodes.front().outsideDemand = quantity;
 
     // Consumers come before their ingredients, so the demand a component sees from outside
@@ -398,11 +849,20 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
         const qsizetype first = component.front();
         if (nodes[size_t(first)].kind != ChainRow::Kind::Produced)
             continue;
-        if (component.size() == 1 && !hasSelfUse(nodes[size_t(first)], first)) {
+        if (component.size() == 1) {
+            // A good alone, or one whose building takes some of it back: out * c >= demand +
+            // use * c holds from c = demand / (out - use) on, when a cycle makes more than it takes.
             Node &node = nodes[size_t(first)];
-            node.cycles = ceilDiv(node.outsideDemand, node.out);
+            qint64 use = 0;
+            for (const Edge &edge : node.ingredients) {
+                if (edge.node == first)
+                    use = add(use, edge.use);
+            }
+            if (use >= node.out)
+                throwLoopUsesUp(nodes, component, use > node.out);
+            node.cycles = ceilDiv(node.outsideDemand, node.out - use);
         } else {
-            loopCycles(nodes, component);
+            loopCycles(nodes, component, cancel);
         }
         const std::set<qsizetype> members(component.begin(), component.end());
         for (const qsizetype member : component) {
@@ -423,7 +883,6 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
             demand[size_t(edge.node)] = add(demand[size_t(edge.node)], mul(edge.use, node.cycles));
     }
 
-    ChainResult result;
     const auto appendRow = [&](size_t n) {
         Node &node = nodes[n];
         ChainRow &row = node.row;
@@ -434,8 +893,15 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
         if (node.kind == ChainRow::Kind::Produced) {
             row.cycles = node.cycles;
             row.produced = mul(node.out, node.cycles);
-            if (const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit))
-                row.seconds = mul(ceilDiv(node.cycles, row.count), *cycleSeconds);
+            if (const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit)) {
+                qint64 seconds = 0;
+                if (__builtin_mul_overflow(ceilDiv(node.cycles, row.count), *cycleSeconds, &seconds))
+                    throw Failure(QStringLiteral("Die Laufzeit von %1 ist zu groß: %2 Zyklen zu je %3")
+                                      .arg(quotedName(row.building))
+                                      .arg(ceilDiv(node.cycles, row.count))
+                                      .arg(shownValue(row.prodZeit)));
+                row.seconds = seconds;
+            }
         }
         result.rows.append(std::move(row));
     };
@@ -453,6 +919,16 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
             result.longest = i;
     }
     return result;
+}
+
+QStringList chainLevelTexts(qint32 first, qint32 highest)
+{
+    QStringList texts;
+    if (highest >= first)
+        texts.reserve(qsizetype(highest) - first + 1);
+    for (qint64 level = first; level <= highest; ++level)
+        texts.append(QString::number(level));
+    return texts;
 }
 
 } // namespace calc

@@ -1,8 +1,8 @@
 #pragma once
 
 // The production chain of a target quantity: every good it needs, down to the goods no
-// building makes, in whole production cycles. Loops of goods that need each other are
-// solved exactly in rational numbers. Plain values in, rows out; every failure is thrown
+// building makes, in the least whole production cycles that cover it. Loops of goods that
+// need each other are solved exactly. Plain values in, rows out; every failure is thrown
 // as a Failure carrying the German text the user sees.
 
 #include <QHash>
@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace calc {
@@ -37,14 +39,19 @@ public:
     const QList<ChainBuilding> &buildings() const { return m_buildings; }
     // Positions in buildings() of the producers of good, in database order.
     QList<qsizetype> producers(const QString &good) const { return m_byGood.value(good); }
+    // The names the page shows for the producers of good, in the same order: a building's
+    // own name, and for a name that an earlier producer of the good already has, the name
+    // with its number among them ("Mühle (2)"), so that every producer can be told apart.
+    QStringList producerNames(const QString &good) const;
 
 private:
     QList<ChainBuilding> m_buildings;
     QHash<QString, QList<qsizetype>> m_byGood;
 };
 
-// The user's choice for one produced good. An empty building means the first producer,
-// level 0 the building's highest level.
+// The user's choice for one produced good. An empty building means the first producer
+// with valid data, level 0 the building's highest level. The building is one of the names
+// producerNames() gives.
 struct ChainChoice {
     QString building;
     qint32 level = 0;
@@ -65,9 +72,10 @@ struct ChainRow {
     bool target = false;
 
     // Produced goods only: the building used, the choices that were open and taken.
-    QString building;
-    QStringList producers; // names of every producer, database order
-    QStringList levels; // the chosen building's level list
+    QString building; // as producerNames() names it
+    QStringList producers; // names of the producers with valid data, database order
+    qint32 firstLevel = 1; // the chosen building's levels run from here ...
+    qint32 highestLevel = 1; // ... to here
     QString prodZeit; // its stored cycle time as text
     qint32 level = 0;
     qint32 buff = 1;
@@ -87,12 +95,27 @@ struct ChainResult {
     QList<ChainRow> rows;
     // Row with the longest time (the first of equals), -1 when no row has one.
     qsizetype longest = -1;
+    // Producers left out of the choice because their data is not valid, while other
+    // producers of the same good could be used: their names and one message each.
+    QStringList skippedBuildings;
+    QStringList skipped;
+};
+
+// Asked now and then during a computation; when it answers true, the computation ends by
+// throwing ChainCancelled.
+using ChainCancel = std::function<bool()>;
+class ChainCancelled : public std::exception {
+public:
+    const char *what() const noexcept override { return "chain computation cancelled"; }
 };
 
 // Computes the chain of quantity pieces of target. Goods in stock count as raw materials
 // and their ingredients are not needed; the target itself is always produced.
 ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
-    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock);
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel = {});
+
+// The texts of the levels from first to highest, for a level editor.
+QStringList chainLevelTexts(qint32 first, qint32 highest);
 
 // Seconds of a stored cycle time "m:ss"; none when it is not of that form.
 std::optional<qint64> storedCycleSeconds(const QString &prodZeit);

@@ -1,32 +1,92 @@
 #include "datenmodul.h"
 
+#include "calc/calc.h"
 #include "calc/failure.h"
 #include "data/sortednames.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QLocale>
 #include <sqlite3.h>
 
+#include <iterator>
+
 TdmMain *dmMain = nullptr;
 
 namespace {
 
-QString engineMessage(sqlite3 *db)
+// What the engine's message means, said in German with the file it concerns; the engine's
+// own text goes along as the detail.
+Failure engineFailure(sqlite3 *db, const QString &path)
 {
-    return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    const QString engine = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    const int code = db ? (sqlite3_extended_errcode(db) & 0xff) : SQLITE_NOMEM;
+    const QString file = QDir::toNativeSeparators(path);
+    QString text;
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.").arg(file);
+        break;
+    case SQLITE_NOTADB:
+        text = QStringLiteral("Die Datei %1 ist keine SQLite-Datenbank.").arg(file);
+        break;
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("Die Spieldatenbank %1 ist beschädigt.").arg(file);
+        break;
+    case SQLITE_IOERR:
+        text = QStringLiteral("Die Spieldatenbank %1 kann nicht gelesen werden (Ein-/Ausgabefehler).").arg(file);
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("Die Spieldatenbank %1 ist schreibgeschützt, so kann SQLite sie nicht lesen.").arg(file);
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("Die Spieldatenbank %1 kann nicht geöffnet werden.").arg(file);
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        text = QStringLiteral("Kein Zugriff auf die Spieldatenbank %1.").arg(file);
+        break;
+    case SQLITE_FULL:
+        text = QStringLiteral("Der Datenträger der Spieldatenbank %1 ist voll.").arg(file);
+        break;
+    case SQLITE_NOMEM:
+        text = QStringLiteral("Zu wenig Arbeitsspeicher");
+        break;
+    default: {
+        // A statement the database cannot run: the table or column it names is missing.
+        static const QLatin1String noTable("no such table: ");
+        static const QLatin1String noColumn("no such column: ");
+        if (engine.startsWith(noTable))
+            text = QStringLiteral("In der Spieldatenbank %1 fehlt die Tabelle '%2'.")
+                       .arg(file, engine.sliced(noTable.size()));
+        else if (engine.startsWith(noColumn))
+            text = QStringLiteral("In der Spieldatenbank %1 fehlt die Spalte '%2'.")
+                       .arg(file, engine.sliced(noColumn.size()));
+        else
+            text = QStringLiteral("Die Spieldatenbank %1 kann nicht gelesen werden.").arg(file);
+    }
+    }
+    return Failure(text, engine);
 }
+
+// The tables and columns the program reads, as one statement each: preparing them reads the
+// file's schema, which is where a file that is no game database shows it.
+const char kBuildingColumns[] = "select id, name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
+                                "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from produktionsgebaeude;";
+const char kBuffColumns[] = "select id, name, sondergebäude, multiplikator, dauer1, dauer2, dauer3 from foerderungen;";
 
 } // namespace
 
 // A prepared statement that is finalised on every path out of its scope.
 class TdmMain::Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    Statement(sqlite3 *db, const QString &path, const QString &sql) : m_db(db), m_path(path)
     {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw Failure(engineMessage(db));
+            throw engineFailure(db, m_path);
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
@@ -38,7 +98,7 @@ public:
         for (int i = 0; i < values.size() && i < parameters; ++i) {
             const QByteArray value = values.at(i).toUtf8();
             if (sqlite3_bind_text(m_stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-                throw Failure(engineMessage(m_db));
+                throw engineFailure(m_db, m_path);
         }
     }
 
@@ -50,7 +110,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw Failure(engineMessage(m_db));
+        throw engineFailure(m_db, m_path);
     }
 
     int columns() const { return sqlite3_column_count(m_stmt); }
@@ -94,6 +154,7 @@ public:
 
 private:
     sqlite3 *m_db;
+    const QString &m_path;
     sqlite3_stmt *m_stmt = nullptr;
 };
 
@@ -125,9 +186,9 @@ void TdmMain::connect()
     const QByteArray path = QFile::encodeName(dbName);
     const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = engineMessage(db);
+        const Failure failure = engineFailure(db, dbName);
         sqlite3_close_v2(db);
-        throw Failure(message);
+        throw failure;
     }
     // Another program that writes to the game database holds it locked for a moment; every
     // statement waits for it up to three seconds before it gives up with "database is locked".
@@ -135,10 +196,32 @@ void TdmMain::connect()
     SqlCon = db;
 }
 
+std::optional<Failure> TdmMain::checkDatabase(const QString &path)
+{
+    // Opened as the program opens it, so that a file in write-ahead log mode leaves nothing
+    // behind when it is closed again.
+    sqlite3 *db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    std::optional<Failure> problem;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        problem = engineFailure(db, path);
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        try {
+            Statement buildings(db, path, QString::fromUtf8(kBuildingColumns));
+            Statement buffs(db, path, QString::fromUtf8(kBuffColumns));
+        } catch (const Failure &failure) {
+            problem = failure;
+        }
+    }
+    sqlite3_close_v2(db);
+    return problem;
+}
+
 int TdmMain::ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res)
 {
     connect();
-    Statement statement(SqlCon, cmd);
+    Statement statement(SqlCon, dbName, cmd);
     statement.bind(values);
     int row = 0;
     for (; statement.step(); ++row) {
@@ -154,7 +237,7 @@ int TdmMain::ExecuteSelect(const QString &cmd, const QStringList &values, NameVa
 void TdmMain::appendSorted(const char *sql, int column, QStringList &target, SortedNames &names, int filterColumn)
 {
     connect();
-    Statement statement(SqlCon, QString::fromUtf8(sql));
+    Statement statement(SqlCon, dbName, QString::fromUtf8(sql));
     if (column >= statement.columns() || filterColumn >= statement.columns())
         return;
     try {
@@ -173,6 +256,27 @@ void TdmMain::appendSorted(const char *sql, int column, QStringList &target, Sor
         throw;
     }
     target += names.take();
+}
+
+int TdmMain::GetGebaeude(const QString &name, NameValueList &res)
+{
+    return ExecuteSelect(QStringLiteral("select * from produktionsgebaeude where name = ?;"), { name }, res);
+}
+
+int TdmMain::GetFoerderung(const QString &name, NameValueList &res)
+{
+    return ExecuteSelect(QStringLiteral("select * from foerderungen where name = ?;"), { name }, res);
+}
+
+int TdmMain::GetProduzenten(const QString &good, NameValueList &res)
+{
+    return ExecuteSelect(QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;"), { good }, res);
+}
+
+int TdmMain::GetProduzent(const QString &good, const QString &name, NameValueList &res)
+{
+    return ExecuteSelect(
+        QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;"), { good, name }, res);
 }
 
 // The lists come back in the order they are shown. The database does not sort them: the
@@ -213,12 +317,35 @@ void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)
     connect();
     // Read column by column rather than as name-value lines: a chain looks up thousands
     // of buildings, and a line list is searched from its start for every value.
-    Statement statement(SqlCon,
+    Statement statement(SqlCon, dbName,
         QStringLiteral("select name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
                        "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from "
                        "produktionsgebaeude;"));
+    static const QString columns[]
+        = { QStringLiteral("name"), QStringLiteral("prod_zeit_min"), QStringLiteral("prodgut_name"),
+              QStringLiteral("prodgut_anzahl"), QStringLiteral("zutat1_name"), QStringLiteral("zutat1_anzahl"),
+              QStringLiteral("zutat2_name"), QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
+    constexpr int kColumns = int(std::size(columns));
+    // The chain tells goods and buildings apart by their names. Names whose stored bytes are
+    // no valid UTF-8 read with replacement characters, and two different names could read
+    // alike, so the chain would join two goods: such a name is refused, as a value longer
+    // than the picks take is.
+    const auto isName = [](int column) { return column == 0 || column == 2 || column == 4 || column == 6; };
+    QString values[kColumns];
     while (statement.step()) {
-        buildings.append({ statement.text(0), statement.text(1), statement.text(2), statement.text(3),
-            statement.text(4), statement.text(5), statement.text(6), statement.text(7), statement.text(8) });
+        for (int column = 0; column < kColumns; ++column) {
+            values[column] = statement.text(column);
+            const auto origin = [&] { return QStringLiteral("Produktionsgebäude ") + calc::quotedName(values[0]); };
+            if (values[column].size() > calc::kMaxStoredLength)
+                calc::checkStoredLength(columns[column], values[column], origin());
+            const int type = statement.type(column);
+            if (isName(column) && (type == SQLITE_TEXT || type == SQLITE_BLOB)
+                && !statement.bytes(column).isValidUtf8()) {
+                throw Failure(QStringLiteral("Ungültiger Text in der Datenbank: %1 ist kein gültiges UTF-8 (%2)")
+                                  .arg(columns[column], origin()));
+            }
+        }
+        buildings.append(
+            { values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8] });
     }
 }

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "calc/chain.h"
+#include "calc/failure.h"
 #include "data/namevaluelist.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct sqlite3;
 class SortedNames;
 
 // The connection to the game database and every statement the program runs against it.
-// The database is only read; it is never created. Engine failures are thrown as Failure
-// with the engine's own message and end the calling handler.
+// The database is only read; it is never created. Engine failures are thrown as Failure,
+// said in German with the database's path, the engine's own message as its detail, and end
+// the calling handler.
 class TdmMain : public QObject {
     Q_OBJECT
 
@@ -27,10 +31,22 @@ public:
 
     void DataModuleCreate();
 
+    // A quick look at a game database before it is taken: opens the file and prepares a
+    // statement on each table the program reads, which reads its schema (not its rows). The
+    // failure that taking it would bring; none when the file looks like a game database.
+    static std::optional<Failure> checkDatabase(const QString &path);
+
     // Runs cmd with values bound to its parameters in order and appends one line per
     // column and row ("<column><row>=<value>") to res, or the single line "empty" when the
     // statement succeeded without rows. Returns the number of rows.
     int ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res);
+
+    // One building or buff by its name, every producer of a good, and one producer of a
+    // good by its name, as ExecuteSelect gives them ("select *").
+    int GetGebaeude(const QString &name, NameValueList &res);
+    int GetFoerderung(const QString &name, NameValueList &res);
+    int GetProduzenten(const QString &good, NameValueList &res);
+    int GetProduzent(const QString &good, const QString &name, NameValueList &res);
 
     // The pick lists' names, appended in the order the lists show them.
     void GetProdsStaetten(QStringList &names);

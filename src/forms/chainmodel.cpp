@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QSpinBox>
+#include <QThread>
 
 namespace {
 
@@ -18,6 +19,28 @@ QStringList buffTexts()
     for (qint32 buff = 1; buff <= calc::kChainMaxBuff; ++buff)
         texts << calc::chainBuffText(buff);
     return texts;
+}
+
+// A spreadsheet reads a tab as the end of a cell and a line break as the end of a row.
+QString copiedCell(QString text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 bool isNumberColumn(int column)
@@ -33,24 +56,120 @@ TChainModel::TChainModel(QObject *parent) : QAbstractTableModel(parent)
     setObjectName(QStringLiteral("KetteModel"));
 }
 
+TChainModel::~TChainModel()
+{
+    // A computation still running ends at its next look at the flag; its result goes nowhere.
+    // Every computation's thread is the model's child, and a superseded one is told to stop
+    // already: the model waits for them before it goes.
+    if (m_cancel)
+        *m_cancel = true;
+    for (QThread *thread : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
+        thread->wait();
+}
+
 void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
 {
+    clear();
+    m_catalogue = std::move(catalogue);
+    m_target = target;
+    m_quantity = quantity;
+    recompute(false);
+}
+
+void TChainModel::clear()
+{
+    if (dropRunning())
+        Q_EMIT busyChanged(false);
     beginResetModel();
     m_hasResult = false;
     m_result = {};
     endResetModel();
+    m_cancelled = false;
     Q_EMIT resultChanged();
-
-    m_catalogue = std::move(catalogue);
-    m_target = target;
-    m_quantity = quantity;
-    recompute();
 }
 
-void TChainModel::recompute()
+void TChainModel::recompute(bool undoChoice)
 {
-    // Computed before the view hears of it: a failure leaves the rows shown as they were.
-    calc::ChainResult result = calc::computeChain(m_catalogue, m_target, m_quantity, m_choices, m_stock);
+    if (!dropRunning())
+        m_undoChoice = false;
+    // The choices to go back to stay those before the first choice not yet tried out.
+    m_undoChoice = m_undoChoice || undoChoice;
+    m_cancelled = false;
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+
+    // Each computation on a thread of its own, made for it: a new one supersedes a running one
+    // at once, whatever the old one is still doing.
+    auto outcome = std::make_shared<Outcome>();
+    QThread *thread = QThread::create([catalogue = m_catalogue, target = m_target, quantity = m_quantity,
+                                          choices = m_choices, stock = m_stock, flag = m_cancel, outcome] {
+        try {
+            outcome->result
+                = calc::computeChain(catalogue, target, quantity, choices, stock, [&flag] { return flag->load(); });
+        } catch (const calc::ChainCancelled &) {
+            outcome->cancelled = true;
+        } catch (const Failure &failure) {
+            outcome->failure = failure.text();
+        } catch (const std::bad_alloc &) {
+            outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
+        } catch (const std::exception &error) {
+            outcome->failure = QString::fromLocal8Bit(error.what());
+        }
+    });
+    thread->setParent(this);
+    m_running = thread;
+    QObject::connect(
+        thread, &QThread::finished, this, [this, thread, outcome] { finished(thread, std::move(*outcome)); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    Q_EMIT resultChanged();
+    Q_EMIT busyChanged(true);
+}
+
+bool TChainModel::dropRunning()
+{
+    if (!m_running)
+        return false;
+    // Superseded: the old computation ends soon and its result is dropped.
+    *m_cancel = true;
+    m_running->disconnect(this);
+    m_running = nullptr;
+    return true;
+}
+
+void TChainModel::cancel()
+{
+    if (m_cancel)
+        *m_cancel = true;
+}
+
+void TChainModel::finished(QThread *thread, Outcome outcome)
+{
+    if (thread != m_running)
+        return;
+    m_running = nullptr;
+    const bool undo = std::exchange(m_undoChoice, false);
+    if (outcome.result) {
+        show(std::move(*outcome.result));
+        Q_EMIT busyChanged(false);
+        return;
+    }
+    // A choice that fails or is cancelled is undone; the rows shown still belong to the
+    // choices before it.
+    if (undo) {
+        m_choices = m_choicesBefore;
+        m_stock = m_stockBefore;
+        if (!m_result.rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    }
+    m_cancelled = outcome.cancelled;
+    Q_EMIT resultChanged();
+    Q_EMIT busyChanged(false);
+    if (!outcome.cancelled)
+        guard::showFailure(outcome.failure);
+}
+
+void TChainModel::show(calc::ChainResult result)
+{
     const auto sameGoods = [&] {
         if (!m_hasResult || result.rows.size() != m_result.rows.size())
             return false;
@@ -74,6 +193,31 @@ void TChainModel::recompute()
     Q_EMIT resultChanged();
 }
 
+QString TChainModel::statusLine() const
+{
+    if (m_cancelled)
+        return QStringLiteral("Berechnung abgebrochen");
+    QString line = summary();
+    const QStringList &skipped = m_result.skippedBuildings;
+    if (!m_hasResult || skipped.isEmpty())
+        return line;
+    // The names of the first two; the messages stand in the line's tooltip.
+    QStringList names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, skipped.size()); ++i)
+        names.append(calc::quotedName(skipped.at(i)));
+    QString left = names.join(QStringLiteral(", "));
+    if (skipped.size() > 2)
+        left += QStringLiteral(" und %1 weitere").arg(skipped.size() - 2);
+    if (!line.isEmpty())
+        line += QStringLiteral(" · ");
+    return line + QStringLiteral("Wegen ungültiger Werte nicht berücksichtigt: ") + left;
+}
+
+QString TChainModel::skippedDetails() const
+{
+    return m_hasResult ? m_result.skipped.join(QLatin1Char('\n')) : QString();
+}
+
 QString TChainModel::summary() const
 {
     if (!m_hasResult || m_result.longest < 0)
@@ -93,10 +237,10 @@ QString TChainModel::tabSeparated() const
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
         for (int column = 0; column < ColumnCount; ++column)
-            cells << cellText(row, column);
+            cells << copiedCell(cellText(row, column));
         lines << cells.join(QLatin1Char('\t'));
     }
-    lines << summary();
+    lines << copiedCell(summary());
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -159,8 +303,10 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
     case OptionsRole:
         if (column == Gebaeude)
             return row.producers;
+        // The level list is made when an editor asks for it: a chain of thousands of goods
+        // with thousands of levels each would otherwise hold millions of texts.
         if (column == Stufe)
-            return row.levels;
+            return calc::chainLevelTexts(row.firstLevel, row.highestLevel);
         if (column == Buff)
             return buffTexts();
         return {};
@@ -258,11 +404,13 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
                 choice.level = 0;
             choice.building = text;
             break;
-        case Stufe:
-            if (!row.levels.contains(text))
+        case Stufe: {
+            const std::optional<qint32> level = calc::parseWholeNumber(text);
+            if (!level || *level < row.firstLevel || *level > row.highestLevel)
                 return false;
-            choice.level = text.toInt();
+            choice.level = *level;
             break;
+        }
         case Buff:
             if (calc::chainBuffFromText(text) == 0)
                 return false;
@@ -285,13 +433,11 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
 
     if (m_choices == choicesBefore && m_stock == stockBefore)
         return true;
-    try {
-        recompute();
-    } catch (...) {
-        m_choices = choicesBefore;
-        m_stock = stockBefore;
-        throw;
+    if (!m_undoChoice || !m_running) {
+        m_choicesBefore = choicesBefore;
+        m_stockBefore = stockBefore;
     }
+    recompute(true);
     return true;
 }
 

@@ -5,10 +5,19 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 
+#include <atomic>
+#include <memory>
+
 // The rows of a production chain for the view of page "Produktionskette", with the user's
 // choices per good (building, level, buff, number of buildings, "aus Lager"). The choices
 // stay for the whole run, also while other targets are calculated. Every change of a
 // choice computes the chain again at once.
+//
+// A chain is computed on a thread of its own, so that the window keeps answering while a
+// large one takes its time; the rows come with resultChanged once it is done. A computation
+// started while another runs supersedes it, and cancel() ends one.
+class QThread;
+
 class TChainModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -19,14 +28,25 @@ public:
 
     explicit TChainModel(QObject *parent = nullptr);
 
-    // Computes the chain of quantity pieces of target from the given buildings. A failure
-    // leaves no result and is thrown on.
+    // Computes the chain of quantity pieces of target from the given buildings. The table
+    // is emptied at once; a failure leaves it empty and is shown as the failure message.
     void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
+    // No result any more: no rows, no summary, nothing to copy.
+    void clear();
     bool hasResult() const { return m_hasResult; }
+    bool isBusy() const { return m_running != nullptr; }
+    // Ends the running computation: a new chain leaves the table empty, a new choice is undone.
+    void cancel();
 
     // "Längste Laufzeit: <duration text>(<building>)", empty without result.
     QString summary() const;
-    // The table as tab-separated lines with the header and the summary, for a spreadsheet.
+    // What the page's status line shows: the summary, and the producers left out because of
+    // faulty data; or that the last computation was cancelled.
+    QString statusLine() const;
+    // The messages of the producers left out, one a line.
+    QString skippedDetails() const;
+    // The table as tab-separated lines with the header and the summary, for a spreadsheet. A
+    // tab or line break inside a name becomes a space, so that every row keeps its columns.
     QString tabSeparated() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -38,12 +58,29 @@ public:
     // A choice that makes the chain fail is shown as the failure message and undone.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    ~TChainModel() override;
+
 Q_SIGNALS:
     void resultChanged();
+    // A computation started or ended (done, failed, cancelled or superseded by none).
+    void busyChanged(bool busy);
 
 private:
+    // What a computation on its thread comes back with.
+    struct Outcome {
+        std::optional<calc::ChainResult> result;
+        QString failure;
+        bool cancelled = false;
+    };
+
     bool applyChoice(const QModelIndex &index, const QVariant &value, int role);
-    void recompute();
+    // Starts computing with the current inputs and choices; undoChoice tells whether the
+    // choices go back to what they were before when the computation fails or is cancelled.
+    void recompute(bool undoChoice);
+    // Lets go of a running computation, whose result then goes nowhere; false when none runs.
+    bool dropRunning();
+    void finished(QThread *thread, Outcome outcome);
+    void show(calc::ChainResult result);
     QString cellText(const calc::ChainRow &row, int column) const;
 
     calc::ChainCatalogue m_catalogue;
@@ -53,6 +90,13 @@ private:
     calc::ChainResult m_result;
     QHash<QString, calc::ChainChoice> m_choices;
     QSet<QString> m_stock;
+
+    QThread *m_running = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    bool m_undoChoice = false;
+    QHash<QString, calc::ChainChoice> m_choicesBefore;
+    QSet<QString> m_stockBefore;
+    bool m_cancelled = false;
 };
 
 // Editors of the chain's choices: pick lists for building, level and buff, a spin box for

@@ -21,10 +21,11 @@ static QWidget *messageParent()
     return parent;
 }
 
-void showFailure(const QString &text)
+void showFailure(const QString &text, const QString &detail)
 {
     QMessageBox box(QMessageBox::Critical, appTitle(), failureText(text), QMessageBox::Ok, messageParent());
     box.setObjectName(QStringLiteral("failureMessage"));
+    box.setInformativeText(detail);
     // Failures quote names and values from the database and what the user typed: shown as
     // they are, never read as markup.
     box.setTextFormat(Qt::PlainText);

@@ -23,7 +23,8 @@ inline QString appTitle()
 // (a letter, a digit, "?" ...), but not after ".", ")", "!" or a quote mark.
 QString failureText(const QString &text);
 
-void showFailure(const QString &text);
+// detail, when given, stands below the text (Failure::detail).
+void showFailure(const QString &text, const QString &detail = QString());
 // informativeText, when given, stands below the text.
 void showInformation(const QString &text, const QString &informativeText = QString());
 
@@ -38,7 +39,7 @@ template <typename Handler> bool run(Handler &&handler) noexcept
         handler();
         return true;
     } catch (const Failure &failure) {
-        showFailure(failure.text());
+        showFailure(failure.text(), failure.detail());
     } catch (const std::bad_alloc &) {
         showFailure(QStringLiteral("Zu wenig Arbeitsspeicher"));
     } catch (const std::exception &error) {

@@ -4,8 +4,11 @@
 #include "calc/calc.h"
 #include "data/datenmodul.h"
 #include "data/sortednames.h"
+#include "forms/anleitung.h"
 #include "forms/chainmodel.h"
 #include "forms/guard.h"
+#include "forms/inputfilters.h"
+#include "forms/pagesetup.h"
 #include "forms/picklist.h"
 #include "forms/timecalc.h"
 #include "settings/inifile.h"
@@ -21,7 +24,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -31,21 +33,15 @@
 #include <QStringListModel>
 #include <QTabBar>
 #include <QTextCursor>
-#include <QValidator>
+#include <QTimer>
 
 #include <algorithm>
-#include <functional>
+#include <limits>
 #include <utility>
 
 TfrmMain *frmMain = nullptr;
 
 namespace {
-
-const QString kBuildingByName = QStringLiteral("select * from produktionsgebaeude where name = ?;");
-const QString kBuffByName = QStringLiteral("select * from foerderungen where name = ?;");
-const QString kBuildingsByGood = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;");
-const QString kBuildingByGoodAndName
-    = QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;");
 
 // Input checks both pages share. An empty box or one that holds no number counts as 0.
 const QString kMinutesMessage = QStringLiteral("Ungültige Minutenangabe, bitte einen Wert zwischen 1 und 59 eingeben");
@@ -94,81 +90,6 @@ public:
 private:
     QComboBox *m_box;
 };
-
-// Refuses letters (and any other character but a digit) as they are typed into a box, and
-// with a limit, any digit that would make the box longer than that. Only typing is filtered:
-// a paste or a drop is no key press, so pasted text reaches the input checks, which answer
-// it with their input error report.
-class DigitKeys : public QObject {
-public:
-    DigitKeys(int limit, QObject *parent) : QObject(parent), m_limit(limit) { }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (!edit)
-            return false;
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            // Ctrl with a key is a command (Ctrl+V pastes), not typing; Ctrl+Alt is AltGr.
-            const Qt::KeyboardModifiers modifiers = key->modifiers();
-            if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
-                return false;
-            return refuses(edit, key->text());
-        }
-        if (event->type() == QEvent::InputMethod)
-            return refuses(edit, static_cast<QInputMethodEvent *>(event)->commitString());
-        return false;
-    }
-
-private:
-    bool refuses(const QLineEdit *edit, const QString &text) const
-    {
-        // Keys without a printable character (Backspace, Enter ...) do what they do.
-        QString typed;
-        for (const QChar c : text) {
-            if (c.isPrint())
-                typed += c;
-        }
-        if (typed.isEmpty())
-            return false;
-        for (const QChar c : std::as_const(typed)) {
-            if (c < u'0' || c > u'9')
-                return true;
-        }
-        return m_limit > 0 && edit->text().size() - edit->selectedText().size() + typed.size() > m_limit;
-    }
-
-    int m_limit;
-};
-
-// Cuts what is pasted or dropped into a box to its first characters; refuses nothing, so the
-// input check sees whatever the paste held. A production time the program takes over from the
-// database goes past it (setUnlimitedText).
-class FirstCharacters : public QValidator {
-public:
-    FirstCharacters(int limit, QObject *parent) : QValidator(parent), m_limit(limit) { }
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (input.size() > m_limit) {
-            input.truncate(m_limit);
-            pos = std::min(pos, m_limit);
-        }
-        return Acceptable;
-    }
-
-private:
-    int m_limit;
-};
-
-void setUnlimitedText(QLineEdit *edit, const QString &text)
-{
-    const QValidator *limit = edit->validator();
-    edit->setValidator(nullptr);
-    edit->setText(text);
-    edit->setValidator(limit);
-}
 
 void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
 {
@@ -239,6 +160,35 @@ private:
     bool m_done = false;
 };
 
+// The game database to take: the first one found, unless it cannot be read as a game
+// database and a later one can (a broken file in the user's data folder would hide the
+// installed sample). The files passed over are told once. Only when there is a choice is
+// any file looked into.
+QString chooseDatabase(const QString &programFolder)
+{
+    const QStringList found = locations::databasesFound(programFolder);
+    if (found.size() < 2)
+        return found.value(0);
+    QStringList problems;
+    QStringList details;
+    for (const QString &path : found) {
+        const std::optional<Failure> problem = TdmMain::checkDatabase(path);
+        if (!problem) {
+            if (!problems.isEmpty()) {
+                problems.append(QString());
+                problems.append(
+                    QStringLiteral("Verwendet wird die Spieldatenbank %1.").arg(QDir::toNativeSeparators(path)));
+                guard::showInformation(problems.join(QLatin1Char('\n')), details.join(QLatin1Char('\n')));
+            }
+            return path;
+        }
+        problems.append(problem->text());
+        details.append(problem->detail());
+    }
+    // None reads: the first is taken, and its first statement tells what is wrong with it.
+    return found.constFirst();
+}
+
 } // namespace
 
 void setItems(QComboBox *box, const QStringList &items)
@@ -258,65 +208,6 @@ void setSortedItems(QComboBox *box, const QStringList &items)
     for (const QString &item : items)
         sorted.add(item);
     setItems(box, sorted.take());
-}
-
-// Whether a one-line caption surely fits its label. The text's advance is measured once;
-// the label's own size hint lays the text out three times over (for its minimum size too).
-// The size hint of a plain caption without frame, margin or indent is the advance rounded
-// up, so a caption that clears the room by more than a pixel fits; anything closer, or any
-// other label, is left to the size hint.
-bool surelyFits(const QLabel *label)
-{
-    if (label->frameWidth() > 0 || label->margin() != 0 || label->indent() > 0 || label->textFormat() == Qt::RichText
-        || label->text().contains(u'&') || Qt::mightBeRichText(label->text()))
-        return false;
-    return label->fontMetrics().horizontalAdvance(label->text()) + 1 < label->contentsRect().width();
-}
-
-void fitCaptions(QWidget *page)
-{
-    // Captions are sized for Tahoma; widen them where the fallback font needs more room.
-    for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && !label->wordWrap() && !surelyFits(label))
-            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    }
-}
-
-// Runs a piece of set-up when a widget is first shown, before it is first drawn, so that
-// the pages the user has not opened yet cost nothing at start-up.
-class OnFirstShow : public QObject {
-public:
-    OnFirstShow(QWidget *widget, std::function<void()> setUp) : QObject(widget), m_setUp(std::move(setUp))
-    {
-        widget->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched == parent() && m_setUp) {
-            watched->removeEventFilter(this);
-            std::exchange(m_setUp, nullptr)();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_setUp;
-};
-
-void describeByHints(QWidget *window)
-{
-    // The long part of a hint is what the status bar shows under the mouse; a screen reader
-    // user gets the same text as the control's description. A control without a hint of its
-    // own shows the hint of its container (the "wer bufft" items), and so describes itself.
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
-        for (const QWidget *holder = widget; holder && holder != window; holder = holder->parentWidget()) {
-            if (!holder->statusTip().isEmpty()) {
-                widget->setAccessibleDescription(holder->statusTip());
-                break;
-            }
-        }
-    }
 }
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>())
@@ -403,6 +294,18 @@ void TfrmMain::setUpChainPage()
         ui->tvKette->verticalHeader()->setDefaultSectionSize(ui->tvKette->fontMetrics().height() + 8);
     });
 
+    // A chain that takes longer than a moment shows that it is being computed, with a button
+    // that ends it; Escape on the page does the same while it runs.
+    m_chainBusy = new QTimer(this);
+    m_chainBusy->setSingleShot(true);
+    m_chainBusy->setInterval(100);
+    auto *stop = new QAction(ui->tbsKette);
+    stop->setObjectName(QStringLiteral("actKetteAbbrechen"));
+    stop->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    stop->setEnabled(false);
+    ui->tbsKette->addAction(stop);
+
     // Ctrl+C in the table copies the whole chain, as the button does.
     auto *copy = new QAction(ui->tvKette);
     copy->setObjectName(QStringLiteral("actKetteKopieren"));
@@ -424,23 +327,7 @@ void TfrmMain::keepResultReadable()
     // by a screen reader, but it keeps the subdued look of a box the user does not type into:
     // the colours of a disabled box, with the text close to normal text whatever the style's
     // disabled colour. Only the selection keeps its active colours, so that it shows.
-    const QPalette app = palette();
-    QPalette result = ui->mmoErg->palette();
-    const QColor text = app.color(QPalette::Active, QPalette::Text);
-    const QColor base = app.color(QPalette::Disabled, QPalette::Base);
-    const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
-        text.greenF() * 0.8f + base.greenF() * 0.2f, text.blueF() * 0.8f + base.blueF() * 0.2f);
-    for (int r = 0; r < QPalette::NColorRoles; ++r) {
-        const auto role = static_cast<QPalette::ColorRole>(r);
-        if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
-            continue;
-        const QBrush disabled = app.brush(QPalette::Disabled, role);
-        result.setBrush(QPalette::Active, role, disabled);
-        result.setBrush(QPalette::Inactive, role, disabled);
-    }
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        result.setColor(group, QPalette::Text, readable);
-    ui->mmoErg->setPalette(result);
+    ui->mmoErg->setPalette(styles::readOnlyLook(palette(), ui->mmoErg->palette()));
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -460,17 +347,48 @@ void TfrmMain::wireEvents()
     on(ui->btnCalcTargetDateTime, &QToolButton::clicked, &TfrmMain::btnCalcTargetDateTimeClick);
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
     on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
+    on(ui->mnuAnleitung, &QAction::triggered, &TfrmMain::mnuAnleitungClick);
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
     on(ui->btnKetteBerechnen, &QPushButton::clicked, &TfrmMain::btnKetteBerechnenClick);
     on(ui->btnKetteKopieren, &QPushButton::clicked, &TfrmMain::btnKetteKopierenClick);
     on(ui->tvKette->findChild<QAction *>(QStringLiteral("actKetteKopieren")), &QAction::triggered,
         &TfrmMain::btnKetteKopierenClick);
     QObject::connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (ui->PageControl1->currentWidget() == ui->tbsKette)
+        // A list that could not be read is read again when its page is shown. Should it fail
+        // again, it stays empty without a message: going to a page asks for no list, and the
+        // failure is told when the list is opened.
+        QWidget *page = ui->PageControl1->currentWidget();
+        if (page == ui->tbsBuff) {
+            if (readListAgain(ui->cbxBuff, false))
+                readListAgain(ui->cbxStaetten, false);
+        } else if (page == ui->tbsMenge) {
+            readListAgain(ui->cbxWaren, false);
+        } else if (page == ui->tbsKette && readListAgain(ui->cbxWaren, false)) {
             guard::run([this] { tbsKetteShow(ui->tbsKette); });
+        }
     });
-    QObject::connect(
-        m_chain, &TChainModel::resultChanged, this, [this] { ui->lblKetteSumme->setText(m_chain->summary()); });
+    for (QComboBox *box : { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren, ui->cbxKetteWare })
+        box->installEventFilter(this);
+    on(ui->btnKetteAbbrechen, &QPushButton::clicked, &TfrmMain::btnKetteAbbrechenClick);
+    auto *stop = ui->tbsKette->findChild<QAction *>(QStringLiteral("actKetteAbbrechen"));
+    on(stop, &QAction::triggered, &TfrmMain::btnKetteAbbrechenClick);
+    QObject::connect(m_chain, &TChainModel::resultChanged, this, &TfrmMain::showChainStatus);
+    QObject::connect(m_chain, &TChainModel::busyChanged, this, [this, stop](bool busy) {
+        stop->setEnabled(busy);
+        if (busy) {
+            m_chainBusy->start();
+            return;
+        }
+        m_chainBusy->stop();
+        m_chainBusyShown = false;
+        ui->btnKetteAbbrechen->hide();
+        showChainStatus();
+    });
+    QObject::connect(m_chainBusy, &QTimer::timeout, this, [this] {
+        m_chainBusyShown = true;
+        ui->btnKetteAbbrechen->show();
+        showChainStatus();
+    });
 
     for (QAbstractButton *button : { static_cast<QAbstractButton *>(ui->btnClose),
              static_cast<QAbstractButton *>(ui->btnClose2), static_cast<QAbstractButton *>(ui->btnClose3) })
@@ -488,7 +406,7 @@ void TfrmMain::wireEvents()
 
 void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUse)
 {
-    const QString database = locations::findDatabase(programFolder);
+    const QString database = chooseDatabase(programFolder);
     dmMain->dbName = database.isEmpty() ? programFolder + locations::databaseFileName() : database;
     ConfigFileName = locations::settingsFile(programFolder);
     if (database.isEmpty()) {
@@ -511,24 +429,92 @@ void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUs
         ActivateStyle(this, CurrentStyleName);
     } else {
         CurrentStyleName = styleInUse;
+        m_styleAtStart = CurrentStyleName;
+        m_takeOverAtStart = false;
     }
 }
 
 void TfrmMain::FormActivate()
 {
+    // A failure ends the fill: the lists after the failing one stay empty, and the icon set
+    // waits until every list is read.
+    m_unreadLists = { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren };
+    m_glyphsPending = true;
+    fillList(ui->cbxBuff);
+    fillList(ui->cbxStaetten);
+    fillList(ui->cbxWaren);
+}
+
+void TfrmMain::fillList(QComboBox *box)
+{
     {
-        ListFill fill(ui->cbxBuff);
-        dmMain->GetFoerderungen(fill.items);
+        ListFill fill(box);
+        if (box == ui->cbxBuff)
+            dmMain->GetFoerderungen(fill.items);
+        else if (box == ui->cbxStaetten)
+            dmMain->GetProdsStaetten(fill.items);
+        else
+            dmMain->GetProdWaren(fill.items);
     }
-    {
-        ListFill fill(ui->cbxStaetten);
-        dmMain->GetProdsStaetten(fill.items);
+    m_unreadLists.remove(box);
+    if (m_unreadLists.isEmpty() && m_glyphsPending) {
+        m_glyphsPending = false;
+        SetGlyphs(this);
     }
-    {
-        ListFill fill(ui->cbxWaren);
-        dmMain->GetProdWaren(fill.items);
+}
+
+bool TfrmMain::readListAgain(QComboBox *box, bool tell)
+{
+    if (!m_unreadLists.contains(box))
+        return true;
+    if (tell)
+        return guard::run([&] { fillList(box); });
+    bool read = false;
+    guard::run([&] {
+        try {
+            fillList(box);
+            read = true;
+        } catch (const Failure &) {
+            // Told when the list is opened.
+        }
+    });
+    return read;
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every way of opening a list by hand starts with a key, mouse button or touch on it (not
+    // the keys that leave it). A list read again in vain is not opened: the failure message
+    // was the answer.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return QMainWindow::eventFilter(watched, event);
+        default:
+            break;
+        }
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        if (watched == ui->cbxKetteWare) {
+            if (m_unreadLists.contains(ui->cbxWaren)) {
+                if (!readListAgain(ui->cbxWaren, true))
+                    return true;
+                guard::run([this] { tbsKetteShow(ui->tbsKette); });
+            }
+        } else if (auto *box = qobject_cast<QComboBox *>(watched); box && m_unreadLists.contains(box)) {
+            if (!readListAgain(box, true))
+                return true;
+        }
+        break;
+    default:
+        break;
     }
-    SetGlyphs(this);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -626,7 +612,7 @@ void TfrmMain::cbxStaettenChange(QObject *sender)
     Pick pick(ui->cbxStaetten, m_shownStaetten);
     const QString name = ui->cbxStaetten->currentText();
     NameValueList found;
-    const int rows = dmMain->ExecuteSelect(kBuildingByName, { name }, found);
+    const int rows = dmMain->GetGebaeude(name, found);
     if (rows == 0)
         throw notFound(name);
     checkLookup(found, rows, kBuilding, kBuildingNumbers);
@@ -656,7 +642,7 @@ void TfrmMain::cbxBuffChange(QObject *sender)
     Pick pick(ui->cbxBuff, m_shownBuff);
     const QString name = ui->cbxBuff->currentText();
     NameValueList found;
-    const int rows = dmMain->ExecuteSelect(kBuffByName, { name }, found);
+    const int rows = dmMain->GetFoerderung(name, found);
     if (rows == 0)
         throw notFound(name);
     checkLookup(found, rows, kBuff, kBuffNumbers);
@@ -685,7 +671,10 @@ bool TfrmMain::CheckValues(QObject *)
         return guard::inputError(ui->cbxStaetten, QStringLiteral("Bitte ein Produktionsgebäude auswählen"));
     if (!minutesValid(ui->edtprodmin))
         return guard::inputError(ui->edtprodmin, kMinutesMessage);
-    if (ui->cbxStufe->currentIndex() < 0)
+    // The level is the box's text, which may be typed. Levels above the highest listed stay
+    // allowed, as a game database may lag behind the game; none lies below 1. A text that is
+    // no number at all is left to the calculation, which ends with the failure message.
+    if (ui->cbxStufe->currentIndex() < 0 || calc::wholeNumberOr(ui->cbxStufe->currentText(), 1) < 1)
         return guard::inputError(ui->cbxStufe, kLevelMessage);
     if (!secondsValid(ui->edtProdsek))
         return guard::inputError(ui->edtProdsek, kSecondsMessage);
@@ -729,7 +718,7 @@ void TfrmMain::cbxWarenChange(QObject *sender)
     Pick pick(ui->cbxWaren, m_shownWaren);
     const QString good = ui->cbxWaren->currentText();
     NameValueList found;
-    const int producers = dmMain->ExecuteSelect(kBuildingsByGood, { good }, found);
+    const int producers = dmMain->GetProduzenten(good, found);
     if (producers == 0)
         throw notFound(good);
     checkLookup(found, producers, kBuilding, kBuildingNumbers);
@@ -754,7 +743,7 @@ void TfrmMain::edtGebaeudeChange(QObject *sender)
     Pick pick(ui->edtGebaeude, m_shownGebaeude);
     const QString building = ui->edtGebaeude->currentText();
     NameValueList found;
-    const int rows = dmMain->ExecuteSelect(kBuildingByGoodAndName, { ui->cbxWaren->currentText(), building }, found);
+    const int rows = dmMain->GetProduzent(ui->cbxWaren->currentText(), building, found);
     if (rows == 0)
         throw notFound(building);
     checkLookup(found, rows, kBuilding, kBuildingNumbers);
@@ -820,7 +809,14 @@ void TfrmMain::tbsKetteShow(QObject *)
 
 bool TfrmMain::CheckValuesKette(QObject *)
 {
-    if (calc::wholeNumberOr(ui->edtKetteMenge->text(), 0) < 1)
+    const QString quantity = ui->edtKetteMenge->text();
+    // Digits beyond the largest whole number are a number too large, not a missing one.
+    if (!calc::parseWholeNumber(quantity) && !quantity.isEmpty()
+        && std::all_of(quantity.cbegin(), quantity.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return guard::inputError(ui->edtKetteMenge,
+            QStringLiteral("Die Zielmenge darf höchstens %1 sein.").arg(std::numeric_limits<qint32>::max()));
+    }
+    if (calc::wholeNumberOr(quantity, 0) < 1)
         return guard::inputError(ui->edtKetteMenge, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
     if (ui->cbxKetteWare->currentIndex() < 0)
         return guard::inputError(ui->cbxKetteWare, QStringLiteral("Bitte eine Ware auswählen"));
@@ -829,12 +825,35 @@ bool TfrmMain::CheckValuesKette(QObject *)
 
 void TfrmMain::btnKetteBerechnenClick(QObject *sender)
 {
+    // The table answered the previous input; it must not stand for this one, not while the
+    // input check tells what is wrong with it, nor when reading the database fails.
+    m_chain->clear();
     if (!CheckValuesKette(sender))
         return;
     QList<calc::ChainBuilding> buildings;
     dmMain->GetAlleGebaeude(buildings);
-    m_chain->calculate(calc::ChainCatalogue(std::move(buildings)), ui->cbxKetteWare->currentText(),
-        calc::wholeNumber(ui->edtKetteMenge->text()));
+    calc::ChainCatalogue catalogue(std::move(buildings));
+    // The list may be older than the database: a good no building makes any more.
+    const QString target = ui->cbxKetteWare->currentText();
+    if (catalogue.producers(target).isEmpty())
+        throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
+    m_chain->calculate(std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()));
+}
+
+void TfrmMain::btnKetteAbbrechenClick(QObject *)
+{
+    m_chain->cancel();
+}
+
+void TfrmMain::showChainStatus()
+{
+    if (m_chainBusyShown) {
+        ui->lblKetteSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
+        ui->lblKetteSumme->setToolTip(QString());
+        return;
+    }
+    ui->lblKetteSumme->setText(m_chain->statusLine());
+    ui->lblKetteSumme->setToolTip(m_chain->skippedDetails());
 }
 
 void TfrmMain::btnKetteKopierenClick(QObject *)
@@ -884,15 +903,15 @@ void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
 
 TfrmTimeCalc *TfrmMain::timeCalc()
 {
-    // Made on first use rather than at start-up: most starts never open it, and the window
-    // would cost the first frame half a millisecond.
+    // Made on first use rather than at start-up: most starts never open it.
     if (!frmTimeCalc) {
         frmTimeCalc = new TfrmTimeCalc(this);
+        connect(frmTimeCalc, &TfrmTimeCalc::hintChanged, this, &TfrmMain::showHint);
         frmTimeCalc->EndDateTime = m_buffEnd;
         frmTimeCalc->BuffRange = m_buffRange;
         // Its buttons take the icon set the main window shows.
-        if (m_glyphSet >= 0)
-            ChangeGlyphs(this, m_glyphSet);
+        if (m_glyphSet)
+            ChangeGlyphs(this, *m_glyphSet);
     }
     return frmTimeCalc;
 }
@@ -923,19 +942,34 @@ void TfrmMain::ReadSavedStyle(QObject *)
     CurrentStyleName = file.value(QStringLiteral("Schema"), QStringLiteral("Style"), QStringLiteral("Carbon"));
     ui->mnuProdzeituebernahme->setChecked(
         settings::readOnOff(file.value(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"))));
+    m_styleAtStart = CurrentStyleName;
+    m_takeOverAtStart = ui->mnuProdzeituebernahme->isChecked();
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
 }
 
 void TfrmMain::WriteUsedStyle(QObject *)
 {
+    // The file is read anew: another instance may have written it since this one started.
+    // Only what this instance changed goes into it, and what the file lacks; everything else
+    // stays as the file has it now.
     settings::IniFile file = settings::IniFile::read(ConfigFileName);
-    file.setValue(QStringLiteral("Schema"), QStringLiteral("Style"), CurrentStyleName);
-    file.setValue(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"),
-        ui->mnuProdzeituebernahme->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString schema = QStringLiteral("Schema");
+    const QString style = QStringLiteral("Style");
+    const QString section = QStringLiteral("Produktionszeit");
+    const QString takeOverKey = QStringLiteral("Übernehmen");
+    const bool takeOver = ui->mnuProdzeituebernahme->isChecked();
+    if (CurrentStyleName != m_styleAtStart || !file.contains(schema, style))
+        file.setValue(schema, style, CurrentStyleName);
+    if (takeOver != m_takeOverAtStart || !file.contains(section, takeOverKey))
+        file.setValue(section, takeOverKey, takeOver ? QStringLiteral("1") : QStringLiteral("0"));
     // The user's config folder is made at the first close; should that fail, so does the write.
     locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
+    // What the file holds now is what a later write compares with (a log-off writes first,
+    // the close after it).
+    m_styleAtStart = CurrentStyleName;
+    m_takeOverAtStart = takeOver;
 }
 
 void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
@@ -947,6 +981,17 @@ void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
 
 // ---------------------------------------------------------------------------------------
 // Help
+
+void TfrmMain::mnuAnleitungClick(QObject *)
+{
+    // Made on first use and kept, so that it opens where the user left it.
+    if (!m_anleitung)
+        m_anleitung = new TfrmAnleitung(this);
+    m_anleitung->showPage(ui->PageControl1->currentIndex());
+    m_anleitung->show();
+    m_anleitung->raise();
+    m_anleitung->activateWindow();
+}
 
 void TfrmMain::mnuUeberClick(QObject *)
 {
@@ -1001,22 +1046,20 @@ void TfrmMain::ActivateStyle(QObject *, const QString &styleName)
 
 void TfrmMain::SetGlyphs(QObject *sender)
 {
-    const int set = styles::iconSetFor(CurrentStyleName);
-    if (set >= 0)
-        ChangeGlyphs(sender, set);
+    if (const auto set = styles::iconSetFor(CurrentStyleName))
+        ChangeGlyphs(sender, *set);
 }
 
-void TfrmMain::ChangeGlyphs(QObject *, int typ)
+void TfrmMain::ChangeGlyphs(QObject *, styles::IconSet typ)
 {
     static const QStringList light = { QStringLiteral("calculator"), QStringLiteral("emergency-exit_white"),
         QStringLiteral("delete_white"), QStringLiteral("time_arrow_white") };
     static const QStringList dark = { QStringLiteral("calculator_black"), QStringLiteral("emergency-exit_black"),
         QStringLiteral("delete_black"), QStringLiteral("time_arrow_black") };
-    if (typ != 0 && typ != 1)
-        return;
     m_glyphSet = typ;
-    const QStringList &list = typ == 0 ? light : dark;
-    const QString small = typ == 0 ? QStringLiteral("clock") : QStringLiteral("clock_black");
+    const bool lightSet = typ == styles::IconSet::Light;
+    const QStringList &list = lightSet ? light : dark;
+    const QString small = lightSet ? QStringLiteral("clock") : QStringLiteral("clock_black");
     ui->btnCalcTargetDateTime->setIcon(styles::icon(small));
     ui->btnCalc->setIcon(styles::icon(list.at(0)));
     ui->btnClose->setIcon(styles::icon(list.at(1)));

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "data/namevaluelist.h"
+#include "styles/styles.h"
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -15,6 +18,8 @@ class QComboBox;
 class QLabel;
 class QStatusBar;
 class TChainModel;
+class QTimer;
+class TfrmAnleitung;
 class TfrmTimeCalc;
 
 namespace Ui {
@@ -76,6 +81,7 @@ public:
     bool CheckValuesKette(QObject *sender);
     void btnKetteBerechnenClick(QObject *sender);
     void btnKetteKopierenClick(QObject *sender);
+    void btnKetteAbbrechenClick(QObject *sender);
     TChainModel *chainModel() const { return m_chain; }
 
     // Buff end time and the start-time dialog
@@ -94,9 +100,10 @@ public:
     void mnuStyleClick(QObject *sender);
     void ActivateStyle(QObject *sender, const QString &styleName);
     void SetGlyphs(QObject *sender);
-    void ChangeGlyphs(QObject *sender, int typ);
+    void ChangeGlyphs(QObject *sender, styles::IconSet typ);
 
     // Help: the information window with the version, the licence and the files in use.
+    void mnuAnleitungClick(QObject *sender);
     void mnuUeberClick(QObject *sender);
 
     // Shows a long hint in the second status-bar panel.
@@ -104,6 +111,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -112,6 +120,8 @@ protected:
 private:
     void wireEvents();
     void setUpChainPage();
+    // The status line of page 3: the chain's summary, or that a computation is running.
+    void showChainStatus();
     void keepResultReadable();
     // Index of the checked "wer bufft" item, -1 when none is checked.
     int buffChoice() const;
@@ -119,21 +129,31 @@ private:
     void updateBuffEnd();
     void showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted);
     void showInfoWarning();
+    // Fills one of the three lists read from the database (cbxBuff, cbxStaetten, cbxWaren).
+    void fillList(QComboBox *box);
+    // Reads a list again that could not be read before (a database locked at start-up, for
+    // one); a list that was read is left as it is. False when it fails again; the failure
+    // message is shown when tell is set.
+    bool readListAgain(QComboBox *box, bool tell);
     void FormCloseQuery();
     void FormClose();
 
     std::unique_ptr<Ui::TfrmMain> ui;
     QLabel *m_statusNotice = nullptr;
     QLabel *m_statusHint = nullptr;
+    TfrmAnleitung *m_anleitung = nullptr;
     QButtonGroup *m_buffGroup = nullptr;
     TChainModel *m_chain = nullptr;
+    // Shows that a chain is being computed once it takes longer than a moment.
+    QTimer *m_chainBusy = nullptr;
+    bool m_chainBusyShown = false;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;
     qint32 m_buffRange = 0;
     // The icon set the buttons show (0 light, 1 dark, -1 none chosen yet): a style without a
     // set of its own keeps the one before it, also for a dialog made after the switch.
-    int m_glyphSet = -1;
+    std::optional<styles::IconSet> m_glyphSet;
     // The item each pick list showed after its last pick that went through (-1: none); a
     // pick that fails goes back to it.
     int m_shownStaetten = -1;
@@ -142,6 +162,15 @@ private:
     int m_shownGebaeude = -1;
     bool m_terminate = false;
     bool m_activated = false;
+    // The lists whose last reading failed; they are read again when opened or when their
+    // page is shown. The icon set follows once every list is read.
+    QSet<QComboBox *> m_unreadLists;
+    bool m_glyphsPending = false;
+    // The settings as this instance read them at start (or its start state without a file):
+    // at close only what differs from them is written, so that another instance's changes
+    // made meanwhile stay.
+    QString m_styleAtStart;
+    bool m_takeOverAtStart = false;
 };
 
 // Adds items to a pick list in one go, so that even very long lists fill quickly.
@@ -149,11 +178,5 @@ void setItems(QComboBox *box, const QStringList &items);
 
 // Adds items in the locale's alphabetical order, letter case ignored (see SortedNames).
 void setSortedItems(QComboBox *box, const QStringList &items);
-
-// Gives every control with a long hint that hint as its accessible description.
-void describeByHints(QWidget *window);
-
-// Widens the fixed-size captions of a window where the font in use needs more room.
-void fitCaptions(QWidget *window);
 
 extern TfrmMain *frmMain;

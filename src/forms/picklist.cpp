@@ -6,8 +6,6 @@
 #include <QItemSelectionModel>
 #include <QListView>
 
-#include <algorithm>
-
 namespace {
 
 // Only the selection: moving the list's current item would count as a highlight.
@@ -24,12 +22,12 @@ void selectPick(const QComboBox *box, QAbstractItemView *view)
             box->model()->index(index, box->modelColumn(), box->rootModelIndex()), QItemSelectionModel::ClearAndSelect);
 }
 
-// Whether the box's drop-down list is made: it is the box's only child that is a window.
+// Set on a box once pickListView has made its drop-down list.
+constexpr char kListMade[] = "velmarListMade";
+
 bool listMade(const QComboBox *box)
 {
-    const QObjectList &children = box->children();
-    return std::any_of(children.cbegin(), children.cend(),
-        [](const QObject *child) { return child->isWidgetType() && static_cast<const QWidget *>(child)->isWindow(); });
+    return box->property(kListMade).toBool();
 }
 
 // Every way of opening a list by hand starts with a key, mouse button or touch on the box.
@@ -72,6 +70,7 @@ QAbstractItemView *pickListView(QComboBox *box)
 {
     QAbstractItemView *view = box->view();
     auto *list = qobject_cast<QListView *>(view);
+    box->setProperty(kListMade, true);
     if (list && !list->uniformItemSizes()) {
         list->setUniformItemSizes(true);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -2,7 +2,7 @@
 
 #include "calc/calc.h"
 #include "forms/guard.h"
-#include "forms/main.h"
+#include "forms/pagesetup.h"
 #include "styles/styles.h"
 #include "ui_timecalc.h"
 
@@ -46,8 +46,8 @@ void TfrmTimeCalc::showEvent(QShowEvent *event)
 bool TfrmTimeCalc::event(QEvent *event)
 {
     // The dialog's hints go to the same status-bar display as the main window's.
-    if (event->type() == QEvent::StatusTip && frmMain) {
-        frmMain->showHint(static_cast<QStatusTipEvent *>(event)->tip());
+    if (event->type() == QEvent::StatusTip) {
+        Q_EMIT hintChanged(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return QDialog::event(event);

@@ -31,6 +31,10 @@ public:
 
     void done(int result) override;
 
+Q_SIGNALS:
+    // A control's long hint, for the status-bar display the dialog shares with the main window.
+    void hintChanged(const QString &hint);
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -63,15 +63,27 @@ protected:
     }
 
 private:
-    // The control a user sees as focused: the box around an inner line edit or viewport.
+    // The viewport of a scroll area, or null when widget is none.
+    static QAbstractScrollArea *areaOfViewport(QWidget *widget)
+    {
+        auto *area = widget ? qobject_cast<QAbstractScrollArea *>(widget->parentWidget()) : nullptr;
+        return area && area->viewport() == widget ? area : nullptr;
+    }
+
+    // The control a user sees as focused: the box around an inner line edit or viewport, and
+    // the table around a cell editor. A viewport is never a canvas: its scroll area paints it
+    // through an event filter of its own, which a paint event taken here would never reach,
+    // and the rows of a table would vanish while one of its cells is being edited.
     static QWidget *controlOf(QWidget *widget)
     {
         while (widget && widget->parentWidget()) {
             QWidget *parent = widget->parentWidget();
             if (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent))
                 widget = parent;
-            else if (auto *area = qobject_cast<QAbstractScrollArea *>(parent); area && area->viewport() == widget)
-                widget = parent;
+            else if (QAbstractScrollArea *area = areaOfViewport(widget))
+                widget = area;
+            else if (QAbstractScrollArea *area = areaOfViewport(parent))
+                widget = area;
             else
                 break;
         }

@@ -1,29 +1,26 @@
 #include "styles.h"
 
 #include "calc/failure.h"
-#include "styles/iconrasters.h"
+#include "styles/focusmark.h"
+#include "styles/pictures.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QFile>
 #include <QHash>
-#include <QIconEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QMetaEnum>
-#include <QPaintDevice>
-#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QStyleOption>
 #include <QToolTip>
 
-#include <algorithm>
 #include <array>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -78,8 +75,33 @@ struct Look {
     QString styleName;
     QPalette palette;
     QPalette toolTipPalette;
+    // Menus and the drop-down lists of pick boxes, which take the palette of menus; only
+    // where a look gives them colours of their own.
+    std::optional<QPalette> menuPalette;
     QString styleSheet;
 };
+
+// The least contrast of selected text on the selection colour. Text needs 4.5:1; the thin
+// strokes of antialiased letters never reach their full colour, so the colours themselves
+// keep a margin above it.
+constexpr double SelectionContrast = 5.5;
+
+// The palette with a selection colour on which the selected text reads: where it does not
+// (as in Qt's own standard palette), the selection colour is darkened, or lightened under
+// dark text, keeping its hue. The picked line of every drop-down list is drawn so.
+QPalette withReadableSelection(QPalette palette)
+{
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        QColor selection = palette.color(group, QPalette::Highlight);
+        const bool darken = text.lightnessF() >= selection.lightnessF();
+        // Each step moves the brightness by a tenth; black and white end it at the latest.
+        for (int step = 0; step < 50 && contrast(text, selection) < SelectionContrast; ++step)
+            selection = darken ? selection.darker(110) : selection.lighter(110);
+        palette.setColor(group, QPalette::Highlight, selection);
+    }
+    return palette;
+}
 
 struct SystemLook {
     bool captured = false;
@@ -140,8 +162,10 @@ QColor colorByName(const QString &path, const QString &role, const QJsonValue &v
 }
 
 // Reads one of our style files: {"colors": {role: "#rrggbb", ...}, "disabled": {role: ...},
-// "styleSheet": "..."}. "colors" sets a role in every colour group, "disabled" then overrides
-// single roles for disabled widgets; the style sheet is optional.
+// "menus": {role: ...}, "styleSheet": "..."}. "colors" sets a role in every colour group,
+// "disabled" then overrides single roles for disabled widgets, "menus" single roles of menus
+// and drop-down lists (which Fusion draws on the window colour); "menus" and the style
+// sheet are optional.
 Look loadLook(const QString &path)
 {
     QFile file(path);
@@ -172,6 +196,14 @@ Look loadLook(const QString &path)
         look.palette.setColor(QPalette::Disabled, roleByName(path, it.key()), colorByName(path, it.key(), it.value()));
     }
 
+    const QJsonObject menus = root.value(QLatin1String("menus")).toObject();
+    if (!menus.isEmpty()) {
+        QPalette menuPalette = look.palette;
+        for (auto it = menus.begin(); it != menus.end(); ++it)
+            menuPalette.setColor(roleByName(path, it.key()), colorByName(path, it.key(), it.value()));
+        look.menuPalette = menuPalette;
+    }
+
     look.toolTipPalette = look.palette;
     look.styleSheet = root.value(QLatin1String("styleSheet")).toString();
     return look;
@@ -196,8 +228,11 @@ void applyLook(const Look &look)
             QApplication::setStyle(style);
     }
 
-    // The palette goes last: QApplication::setStyle() may have touched it.
+    // The palette goes last: QApplication::setStyle() may have touched it. Setting it drops
+    // the palette of menus of the previous look; a look with one of its own sets it after.
     QApplication::setPalette(look.palette);
+    if (look.menuPalette)
+        QApplication::setPalette(*look.menuPalette, "QMenu");
     // Qt hands the new palette to the open windows through the event queue. Deliver it now, so
     // that every window, dialog and message box carries it when we return, also to code that
     // reads widget colours right after the switch.
@@ -226,7 +261,7 @@ void captureSystemLook()
         return;
     Look &look = systemLook().look;
     look.styleName = QApplication::style()->name();
-    look.palette = QApplication::palette();
+    look.palette = withReadableSelection(QApplication::palette());
     look.toolTipPalette = QToolTip::palette();
     look.styleSheet.clear(); // the system look is the plain style, without any sheet
     systemLook().captured = true;
@@ -255,143 +290,19 @@ void activateStyle(const QString &name)
     applyLook(look);
 }
 
-int iconSetFor(const QString &styleName)
+std::optional<IconSet> iconSetFor(const QString &styleName)
 {
     const QString name = styleName.toLower();
     if (name == QLatin1String("carbon") || name == QLatin1String("metropolis ui dark")
         || name == QLatin1String("metropolis ui blue")) {
-        return 0;
+        return IconSet::Light;
     }
     if (name == QLatin1String("windows") || name == QLatin1String("iceberg classico")
         || name == QLatin1String("aqua light slate") || name == QLatin1String("light")
         || name == QLatin1String("emerald light slate")) {
-        return 1;
+        return IconSet::Dark;
     }
-    return -1;
-}
-
-namespace {
-
-#ifdef VELMAR_NO_SVG
-constexpr bool HaveSvgRenderer = false;
-#else
-constexpr bool HaveSvgRenderer = true;
-#endif
-
-// Qt's SVG icon reads and checks the whole drawing when the icon is made and reads it again
-// when it is first drawn; most of the program's icons sit on pages and dialogs that are not
-// shown at start-up. This engine makes the SVG icon only when a picture is first asked for
-// and draws exactly what that icon draws: it sizes and paints the way Qt's SVG engine does.
-//
-// The pictures of the first frame (the buttons' icons, the window icon at the sizes an X11
-// window asks for) were drawn from the same files by the same renderer when the program was
-// built; those sizes are handed out from the compiled pixels, so that start-up neither loads
-// the SVG icon plugin nor reads a drawing. Every other size still comes from the SVG.
-class DeferredSvgEngine final : public QIconEngine {
-public:
-    explicit DeferredSvgEngine(QString path) : m_path(std::move(path)) { }
-
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        if (const QPixmap compiled = compiledPixmap(size, mode); !compiled.isNull())
-            return compiled;
-        // Without an SVG renderer (the Windows build), a size that was not compiled in is made
-        // from the nearest larger picture, or the largest one, scaled smoothly.
-        if constexpr (!HaveSvgRenderer)
-            return scaledPixmap(size, mode);
-        if (m_svg.isNull())
-            m_svg = QIcon(m_path);
-        // Device pixel ratio 1: the SVG engine's own pixmap at exactly this size.
-        return m_svg.pixmap(size, 1.0, mode, state);
-    }
-
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        const QPixmap drawn = pixmap(size, mode, state);
-        return drawn.isNull() ? QSize() : drawn.size();
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        QSize size = rect.size();
-        if (painter->device())
-            size *= painter->device()->devicePixelRatio();
-        painter->drawPixmap(rect, pixmap(size, mode, state));
-    }
-
-    QIconEngine *clone() const override { return new DeferredSvgEngine(*this); }
-    QString key() const override { return QStringLiteral("svg"); }
-
-private:
-    // The compiled picture for a square pixmap of this many device pixels, or a null pixmap
-    // when none was compiled. The SVG icon draws one file for every mode and state, so the
-    // state does not matter here either.
-    QPixmap compiledPixmap(const QSize &size, QIcon::Mode mode)
-    {
-        if (size.width() != size.height())
-            return QPixmap();
-        const QPixmap normal = compiledNormal(size.width());
-        if (normal.isNull() || mode == QIcon::Normal || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return normal;
-        // What Qt's SVG engine does for a mode it has no drawing of: the application's style
-        // makes the picture from the Normal one, with the application palette. Made anew each
-        // time, so that it follows a change of style or palette.
-        QStyleOption option(0);
-        option.palette = QGuiApplication::palette();
-        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, normal, &option);
-        return generated.isNull() ? normal : generated;
-    }
-
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode)
-    {
-        const int side = std::max(size.width(), size.height());
-        int best = 0; // the smallest compiled size of at least this side, else the largest
-        for (const IconRaster &raster : iconRasters()) {
-            if (QStringView(raster.path) != m_path)
-                continue;
-            if (best == 0 || (raster.size >= side ? best < side || raster.size < best : best < raster.size))
-                best = raster.size;
-        }
-        if (best == 0 || size.isEmpty())
-            return QPixmap();
-        const QPixmap source = compiledPixmap(QSize(best, best), mode);
-        return source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-
-    QPixmap compiledNormal(int side)
-    {
-        for (const auto &[madeSide, pixmap] : m_normal) {
-            if (madeSide == side)
-                return pixmap;
-        }
-        const IconRaster *raster = findRaster(side);
-        if (!raster)
-            return QPixmap();
-        // The pixels are constant and live as long as the program: wrapped, not copied.
-        const QImage image(reinterpret_cast<const uchar *>(raster->pixels), raster->width, raster->height,
-            raster->width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
-        return m_normal.emplace_back(side, QPixmap::fromImage(image)).second;
-    }
-
-    const IconRaster *findRaster(int side) const
-    {
-        for (const IconRaster &raster : iconRasters()) {
-            if (raster.size == side && QStringView(raster.path) == m_path)
-                return &raster;
-        }
-        return nullptr;
-    }
-
-    QString m_path;
-    QIcon m_svg;
-    std::vector<std::pair<int, QPixmap>> m_normal; // made from the compiled pixels, by size
-};
-
-} // namespace
-
-QIcon svgIcon(const QString &path)
-{
-    return QIcon(new DeferredSvgEngine(path));
+    return std::nullopt;
 }
 
 QIcon icon(const QString &pictureName)
@@ -401,11 +312,40 @@ QIcon icon(const QString &pictureName)
     static QHash<QString, QIcon> made;
     if (const auto found = made.constFind(pictureName); found != made.cend())
         return *found;
-    initResources();
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(pictureName);
-    if (!QFile::exists(path))
-        return QIcon();
-    return *made.insert(pictureName, svgIcon(path));
+    QIcon picture;
+    // Every size drawn at build time; the icon scales the nearest one for other sizes. The
+    // pixels are constant and live as long as the program: wrapped, not copied, until the
+    // pixmap is made.
+    for (const Picture &drawn : pictures()) {
+        if (QStringView(drawn.name) != pictureName)
+            continue;
+        const QImage image(reinterpret_cast<const uchar *>(drawn.pixels), drawn.size, drawn.size,
+            drawn.size * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
+        picture.addPixmap(QPixmap::fromImage(image));
+    }
+    if (picture.isNull())
+        return picture;
+    return *made.insert(pictureName, picture);
+}
+
+QPalette readOnlyLook(const QPalette &app, const QPalette &current)
+{
+    QPalette result = current;
+    const QColor text = app.color(QPalette::Active, QPalette::Text);
+    const QColor base = app.color(QPalette::Disabled, QPalette::Base);
+    const QColor readable = QColor::fromRgbF(text.redF() * 0.8f + base.redF() * 0.2f,
+        text.greenF() * 0.8f + base.greenF() * 0.2f, text.blueF() * 0.8f + base.blueF() * 0.2f);
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        if (role == QPalette::NoRole || role == QPalette::Highlight || role == QPalette::HighlightedText)
+            continue;
+        const QBrush disabled = app.brush(QPalette::Disabled, role);
+        result.setBrush(QPalette::Active, role, disabled);
+        result.setBrush(QPalette::Inactive, role, disabled);
+    }
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        result.setColor(group, QPalette::Text, readable);
+    return result;
 }
 
 } // namespace styles

@@ -3,8 +3,11 @@
 // The program's visual styles and its two icon sets.
 
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace styles {
 
@@ -20,19 +23,23 @@ QStringList registeredStyleNames();
 // Names compare without regard to letter case. Throws Failure("Stil '<name>' nicht gefunden").
 void activateStyle(const QString &name);
 
-// Icon set that goes with a style: 0 the light icons, 1 the dark icons, -1 keep the icons shown.
-int iconSetFor(const QString &styleName);
+// The icon sets: light pictures for the dark styles, dark pictures for the light ones.
+enum class IconSet { Light, Dark };
 
-// A picture of the icon sets by its name ("calculator", "calculator_black",
-// "emergency-exit_white", ..., "clock", "clock_black").
+// The icon set that goes with a style; none for a style that keeps the icons shown.
+std::optional<IconSet> iconSetFor(const QString &styleName);
+
+// A picture by its name ("calculator", "calculator_black", "emergency-exit_white", ...,
+// "clock", "clock_black", "velmarrozedide" the program's icon); a null icon for an unknown name.
 QIcon icon(const QString &pictureName);
 
-// An icon drawn from the SVG file at path, read only when it is first drawn. The sizes
-// the windows show at start-up come from pixels drawn from the same file at build time.
-QIcon svgIcon(const QString &path);
-
-// Registers the pictures and style files compiled into this static library. icon() and
-// activateStyle() do it themselves; calling it again does nothing.
+// Registers the style files compiled into this static library. activateStyle()
+// does it itself; calling it again does nothing.
 void initResources();
+
+// The look of a read-only text box that is to look like a disabled one: every colour of the
+// disabled group of app, but the text close to normal text whatever the style's disabled
+// colour, and the selection in its active colours so that it shows. Starts from current.
+QPalette readOnlyLook(const QPalette &app, const QPalette &current);
 
 } // namespace styles
