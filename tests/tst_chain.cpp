@@ -364,6 +364,31 @@ private Q_SLOTS:
         QCOMPARE(calc::storedCycleSeconds(text).value_or(-1), seconds);
     }
 
+    // A minute begun counts in full, so that the chain never promises less time than it takes.
+    void durationsRoundedUp_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << qint64(0) << QString();
+        QTest::newRow("a second") << qint64(1) << qint64(1) << QStringLiteral("1 Minute");
+        QTest::newRow("a minute") << qint64(60) << qint64(1) << QStringLiteral("1 Minute");
+        QTest::newRow("a minute and a second") << qint64(61) << qint64(2) << QStringLiteral("2 Minuten");
+        QTest::newRow("77.5 minutes") << qint64(4650) << qint64(78) << QStringLiteral("1 Stunde 18 Minuten");
+        QTest::newRow("a day less a second") << qint64(86399) << qint64(1440) << QStringLiteral("1 Tag");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << qint64(153722867280912931)
+                                 << QStringLiteral("106751991167300 Tage 15 Stunden 31 Minuten");
+    }
+
+    void durationsRoundedUp()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(qint64, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(calc::chainMinutes(seconds), minutes);
+        QCOMPARE(calc::chainDurationText(seconds), text);
+    }
+
     void faultyBuildings_data()
     {
         QTest::addColumn<ChainBuilding>("faulty");

@@ -68,6 +68,8 @@ QByteArray overlappingLoops(int goods)
     return sql + "COMMIT;";
 }
 const QString kHeader = QStringLiteral("Ware\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
+// The copy has the durations once more, in whole minutes.
+const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
 
 Ui::TfrmMain *ui()
 {
@@ -195,7 +197,7 @@ void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)
 
 const QStringList kWorkedExample = {
     QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t6\t21\t24\t30 Minuten"),
-    QStringLiteral("Brot\tBäckerei\t1\t—\t1\t3\t12\t15\t37 Minuten"),
+    QStringLiteral("Brot\tBäckerei\t1\t—\t1\t3\t12\t15\t38 Minuten"),
     QStringLiteral("Wasser\tBrunnen\t1\t—\t1\t1\t9\t10\t2 Minuten"),
     QStringLiteral("Mehl\tRohstoff\t\t\t\t\t6\t\t"),
 };
@@ -358,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
         // Only produced goods below the target can be taken from stock.
         QCOMPARE(table()->index(0, TChainModel::Ware).data(Qt::CheckStateRole), QVariant());
         QCOMPARE(table()->index(3, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
@@ -383,11 +385,49 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         }
-        const QString expected = QStringList{ kHeader, kWorkedExample.join(QLatin1Char('\n')),
-            QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)") }
+        const QString expected = QStringList{ kCopiedHeader, kWorkedExample.at(0) + QStringLiteral("\t30"),
+            kWorkedExample.at(1) + QStringLiteral("\t38"), kWorkedExample.at(2) + QStringLiteral("\t2"),
+            kWorkedExample.at(3) + QStringLiteral("\t"), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
                                      .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    // Durations are rounded up to the minute; the copy has them once more as whole minutes,
+    // and its numbers have no group separators, so that a spreadsheet can add them up.
+    void durationsRoundedUpAndCopied_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("77.5 minutes") << QStringLiteral("5")
+                                      << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
+                                      << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
+                                      << QStringLiteral(
+                                             "Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\t78");
+        QTest::newRow("thousands") << QStringLiteral(
+            "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 Stunden 47 Minuten")
+                                   << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
+                                   << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 "
+                                                     "Stunden 47 Minuten\t19127");
+    }
+
+    void durationsRoundedUpAndCopied()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, row);
+        QFETCH(QString, summary);
+        QFETCH(QString, copied);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Schmiede', '15:30', 'Werkzeug', 1, 'Eisen', 1, NULL, NULL, "
+            "1);\n"));
+        QVERIFY(calculate(quantity, QStringLiteral("Werkzeug")).isEmpty());
+        QCOMPARE(shownRows().at(0), row);
+        QCOMPARE(ui()->lblKetteSumme->text(), summary);
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(1), copied);
     }
 
     void choicesInTheTable()
@@ -412,13 +452,13 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
                 QStringLiteral("Mehl\tRohstoff\t\t\t\t\t12\t\t") }));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 25 Minuten (Proviantlager)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 25 Minuten fertig (Proviantlager)"));
 
         // Level 1: three times the cycles, and the times grow.
         QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("1")));
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t—\t1\t10\t10\t10\t30 Minuten"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("10"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 30 Minuten (Backstube)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 30 Minuten fertig (Backstube)"));
 
         // A buff doubles the bread, not the flour it takes.
         auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Buff));
@@ -451,7 +491,7 @@ private Q_SLOTS:
         // Back to the first baker: its own highest level again.
         QVERIFY(table()->setData(table()->index(1, TChainModel::Gebaeude), QStringLiteral("Bäckerei")));
         QVERIFY(settled());
-        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t12 Minuten"));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t13 Minuten"));
     }
 
     void fromStock()
@@ -624,8 +664,9 @@ private Q_SLOTS:
         // One producer left: nothing to choose.
         QVERIFY(!(table()->flags(table()->index(0, TChainModel::Gebaeude)) & Qt::ItemIsEditable));
         QCOMPARE(ui()->lblKetteSumme->text(),
-            QStringLiteral("Längste Laufzeit: 12 Minuten (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
-                           "'Mühle'"));
+            QStringLiteral(
+                "Alles ist nach 12 Minuten fertig (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
+                "'Mühle'"));
         QCOMPARE(ui()->lblKetteSumme->toolTip(),
             QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')"));
         // The line still fits.
@@ -649,7 +690,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         // The second mill makes four a cycle.
         QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle (2)\t1\t—\t1\t2\t8\t8\t8 Minuten"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 8 Minuten (Mühle (2))"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 8 Minuten fertig (Mühle (2))"));
     }
 
     void levelsOfferedWhenEditing()
@@ -727,7 +768,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
         QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
     }
 
@@ -808,15 +849,17 @@ private Q_SLOTS:
             " 'Mehl' || char(13) || char(10) || 'fein', 1, 'Salz' || char(10) || 'grob', 1, 1);\n"));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
-        const QString expected = QStringList{ kHeader, QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten"),
-            QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t"),
-            QStringLiteral("Längste Laufzeit: 2 Minuten (Ofen Nord)") }
-                                     .join(QLatin1Char('\n'))
+        const QString expected
+            = QStringList{ kCopiedHeader, QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\t2"),
+                  QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t\t"),
+                  QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t\t"),
+                  QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }
+                  .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(
-                line.count(QLatin1Char('\t')) == 8 || line.startsWith(QStringLiteral("Längste")), qPrintable(line));
+                line.count(QLatin1Char('\t')) == 9 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
     }
 
     // The picks take no value over 1,000 characters; nor does the chain's reading of every

@@ -921,6 +921,16 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
     return result;
 }
 
+qint64 chainMinutes(qint64 seconds)
+{
+    return seconds / 60 + (seconds % 60 > 0 ? 1 : 0);
+}
+
+QString chainDurationText(qint64 seconds)
+{
+    return durationTextOfMinutes(chainMinutes(seconds)).trimmed();
+}
+
 QStringList chainLevelTexts(qint32 first, qint32 highest)
 {
     QStringList texts;

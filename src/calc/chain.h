@@ -120,6 +120,12 @@ QStringList chainLevelTexts(qint32 first, qint32 highest);
 // Seconds of a stored cycle time "m:ss"; none when it is not of that form.
 std::optional<qint64> storedCycleSeconds(const QString &prodZeit);
 
+// Whole minutes of a duration, a minute begun counting in full: the chain promises no less
+// time than the work takes.
+qint64 chainMinutes(qint64 seconds);
+// The duration text of such minutes, "1 Stunde 18 Minuten", without blanks around it.
+QString chainDurationText(qint64 seconds);
+
 // "—" for no buff, otherwise "k-fach".
 QString chainBuffText(qint32 buff);
 // The buff of such a text, 0 when it is none of them.

@@ -223,21 +223,30 @@ QString TChainModel::summary() const
     if (!m_hasResult || m_result.longest < 0)
         return QString();
     const calc::ChainRow &row = m_result.rows.at(m_result.longest);
-    return QStringLiteral("Längste Laufzeit: ") + calc::GetLaufzeit(*row.seconds) + QLatin1Char('(') + row.building
-        + QLatin1Char(')');
+    const QString duration = calc::chainDurationText(*row.seconds);
+    const QString building = QStringLiteral(" (") + row.building + QLatin1Char(')');
+    if (duration.isEmpty())
+        return QStringLiteral("Alles ist sofort fertig") + building;
+    return QStringLiteral("Alles ist nach ") + duration + QStringLiteral(" fertig") + building;
 }
 
 QString TChainModel::tabSeparated() const
 {
+    // The columns as shown, and the durations once more as whole minutes, which a spreadsheet
+    // can add up. The numbers have no group separators.
     QStringList lines;
     QStringList cells;
     for (int column = 0; column < ColumnCount; ++column)
         cells << headerData(column, Qt::Horizontal).toString();
+    cells << QStringLiteral("Laufzeit (Minuten)");
     lines << cells.join(QLatin1Char('\t'));
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
         for (int column = 0; column < ColumnCount; ++column)
             cells << copiedCell(cellText(row, column));
+        cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
+                ? QString::number(calc::chainMinutes(*row.seconds))
+                : QString());
         lines << cells.join(QLatin1Char('\t'));
     }
     lines << copiedCell(summary());
@@ -277,7 +286,7 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     case Produziert:
         return QString::number(row.produced);
     case Laufzeit:
-        return row.seconds ? calc::GetLaufzeit(*row.seconds).trimmed() : QString();
+        return row.seconds ? calc::chainDurationText(*row.seconds) : QString();
     default:
         return QString();
     }

@@ -38,14 +38,16 @@ public:
     // Ends the running computation: a new chain leaves the table empty, a new choice is undone.
     void cancel();
 
-    // "Längste Laufzeit: <duration text>(<building>)", empty without result.
+    // When everything is done: "Alles ist nach <duration> fertig (<building>)", with the
+    // duration of the row that takes longest, rounded up to the minute; empty without result.
     QString summary() const;
     // What the page's status line shows: the summary, and the producers left out because of
     // faulty data; or that the last computation was cancelled.
     QString statusLine() const;
     // The messages of the producers left out, one a line.
     QString skippedDetails() const;
-    // The table as tab-separated lines with the header and the summary, for a spreadsheet. A
+    // The table as tab-separated lines with the header and the summary, for a spreadsheet,
+    // the durations also as whole minutes in a column of their own. A
     // tab or line break inside a name becomes a space, so that every row keeps its columns.
     QString tabSeparated() const;
 
