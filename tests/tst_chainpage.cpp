@@ -517,6 +517,60 @@ private Q_SLOTS:
         QCOMPARE(shownRows(), kWorkedExample);
     }
 
+    // A change in the table keeps the rows in their places: a good ticked "aus Lager" stays
+    // where it was, and the current cell stays on its good.
+    void tableKeepsItsOrder()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Werkstatt', '1:00', 'Gerät', 1, 'Achse', 1, 'Rad', 1, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Dreherei', '1:00', 'Achse', 1, 'Eisen', 1, NULL, NULL, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (3, 'Stellmacherei', '1:00', 'Rad', 1, 'Holz', 1, NULL, NULL, "
+            "1);\n"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Gerät")).isEmpty());
+        const QStringList goods = { QStringLiteral("Gerät"), QStringLiteral("Achse"), QStringLiteral("Rad"),
+            QStringLiteral("Eisen"), QStringLiteral("Holz") };
+        const auto shownGoods = [] {
+            QStringList shown;
+            for (int row = 0; row < table()->rowCount(); ++row)
+                shown << table()->index(row, TChainModel::Ware).data().toString();
+            return shown;
+        };
+        QCOMPARE(shownGoods(), goods);
+        QTableView *view = ui()->tvKette;
+        view->setFocus(Qt::MouseFocusReason);
+        view->setCurrentIndex(table()->index(rowOf(QStringLiteral("Holz")), TChainModel::Bedarf));
+
+        // The axle from stock: no iron, and the axle keeps its row above the wheel.
+        QVERIFY(table()->setData(
+            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Ware), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(settled());
+        QCOMPARE(shownGoods(),
+            (QStringList{
+                QStringLiteral("Gerät"), QStringLiteral("Achse"), QStringLiteral("Rad"), QStringLiteral("Holz") }));
+        QCOMPARE(cell(QStringLiteral("Achse"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
+        QCOMPARE(view->currentIndex().column(), int(TChainModel::Bedarf));
+        QCOMPARE(view->currentIndex().siblingAtColumn(TChainModel::Ware).data().toString(), QStringLiteral("Holz"));
+
+        // Taken back: the iron comes where the chain puts it, the current cell stays on its good.
+        view->setCurrentIndex(table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+        QVERIFY(table()->setData(
+            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(settled());
+        QCOMPARE(shownGoods(), goods);
+        QCOMPARE(view->currentIndex(), table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+
+        // Another figure: the same rows, the current cell where it was.
+        auto *spin = qobject_cast<QSpinBox *>(openEditor(QStringLiteral("Rad"), TChainModel::Anzahl));
+        QVERIFY(spin);
+        spin->setValue(2);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QVERIFY(settled());
+        QTRY_COMPARE(cell(QStringLiteral("Rad"), TChainModel::Anzahl), QStringLiteral("2"));
+        QCOMPARE(shownGoods(), goods);
+        QCOMPARE(view->currentIndex(), table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+    }
+
     void unreadableCycleTime()
     {
         Program program;

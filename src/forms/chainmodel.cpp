@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRohstoff = QStringLiteral("Rohstoff");
@@ -170,27 +172,86 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
 
 void TChainModel::show(calc::ChainResult result)
 {
-    const auto sameGoods = [&] {
-        if (!m_hasResult || result.rows.size() != m_result.rows.size())
-            return false;
-        for (qsizetype i = 0; i < result.rows.size(); ++i) {
-            if (result.rows.at(i).good != m_result.rows.at(i).good)
-                return false;
-        }
-        return true;
-    };
-    if (sameGoods()) {
-        // The same rows with other figures: an editor open in the view stays where it is.
-        m_result = std::move(result);
-        if (!m_result.rows.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-    } else {
+    if (!m_hasResult) {
         beginResetModel();
         m_result = std::move(result);
         m_hasResult = true;
         endResetModel();
+        Q_EMIT resultChanged();
+        return;
     }
+
+    // A change in the table keeps the rows where they are: the goods shown before and now
+    // keep their order among each other, new goods come where the chain puts them, goods no
+    // longer needed go. Rows are taken out and put in as such, so that the view keeps its
+    // current cell, its selection and an editor open in a row that stays.
+    keepOrder(result);
+    QSet<QString> goods;
+    for (const calc::ChainRow &row : std::as_const(result.rows))
+        goods.insert(row.good);
+    for (qsizetype last = m_result.rows.size() - 1; last >= 0;) {
+        if (goods.contains(m_result.rows.at(last).good)) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && !goods.contains(m_result.rows.at(first - 1).good))
+            --first;
+        beginRemoveRows({}, int(first), int(last));
+        m_result.rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    // What is left are the goods that stay, in the order they have now.
+    QSet<QString> shown;
+    for (const calc::ChainRow &row : std::as_const(m_result.rows))
+        shown.insert(row.good);
+    for (qsizetype first = 0; first < result.rows.size();) {
+        if (shown.contains(result.rows.at(first).good)) {
+            ++first;
+            continue;
+        }
+        qsizetype end = first;
+        while (end < result.rows.size() && !shown.contains(result.rows.at(end).good))
+            ++end;
+        beginInsertRows({}, int(first), int(end - 1));
+        m_result.rows.insert(first, end - first, calc::ChainRow());
+        for (qsizetype i = first; i < end; ++i)
+            m_result.rows[i] = result.rows.at(i);
+        endInsertRows();
+        first = end;
+    }
+    m_result = std::move(result);
+    if (!m_result.rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     Q_EMIT resultChanged();
+}
+
+void TChainModel::keepOrder(calc::ChainResult &result) const
+{
+    QHash<QString, qsizetype> before;
+    before.reserve(m_result.rows.size());
+    for (qsizetype i = 0; i < m_result.rows.size(); ++i)
+        before.insert(m_result.rows.at(i).good, i);
+    // The places of the goods that were shown before, and those goods in their earlier order.
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < result.rows.size(); ++i) {
+        if (before.contains(result.rows.at(i).good))
+            places.append(i);
+    }
+    QList<qsizetype> earlier = places;
+    std::sort(earlier.begin(), earlier.end(), [&](qsizetype a, qsizetype b) {
+        return before.value(result.rows.at(a).good) < before.value(result.rows.at(b).good);
+    });
+    QList<calc::ChainRow> rows = result.rows;
+    qsizetype longest = result.longest;
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        rows[places.at(k)] = result.rows.at(earlier.at(k));
+        if (earlier.at(k) == result.longest)
+            longest = places.at(k);
+    }
+    result.rows = std::move(rows);
+    result.longest = longest;
 }
 
 QString TChainModel::statusLine() const

@@ -83,6 +83,8 @@ private:
     bool dropRunning();
     void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
+    // Puts the goods of result that are shown already in the order they are shown in.
+    void keepOrder(calc::ChainResult &result) const;
     QString cellText(const calc::ChainRow &row, int column) const;
 
     calc::ChainCatalogue m_catalogue;
