@@ -3,9 +3,11 @@
 // the page in every style.
 
 #include "forms/chainmodel.h"
+#include "styles/focusmark.h"
 #include "styles/styles.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -67,9 +69,18 @@ QByteArray overlappingLoops(int goods)
     }
     return sql + "COMMIT;";
 }
-const QString kHeader = QStringLiteral("Ware\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
-// The copy has the durations once more, in whole minutes.
+const QString kHeader
+    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
+// The copy has all columns, and the durations once more, in whole minutes.
 const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
+
+// The copied line of a row shown as shownRows() has it, not from stock.
+QString copiedRow(const QString &shown, const QString &minutes)
+{
+    QString row = shown;
+    row.insert(row.indexOf(QLatin1Char('\t')), QLatin1Char('\t'));
+    return row + QLatin1Char('\t') + minutes;
+}
 
 Ui::TfrmMain *ui()
 {
@@ -119,14 +130,17 @@ QAbstractItemModel *table()
     return ui()->tvKette->model();
 }
 
-// The rows as the view shows them, one tab-separated line each.
+// The rows as the view shows them, one tab-separated line each, with the texts of the columns
+// from Ware to Laufzeit; the check boxes of column Lager are looked at on their own.
 QStringList shownRows()
 {
     QStringList rows;
     for (int row = 0; row < table()->rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < table()->columnCount(); ++column)
-            cells << table()->index(row, column).data().toString();
+        for (int column = 0; column <= TChainModel::Laufzeit; ++column) {
+            if (column != TChainModel::Lager)
+                cells << table()->index(row, column).data().toString();
+        }
         rows << cells.join(QLatin1Char('\t'));
     }
     return rows;
@@ -226,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(ui()->cbxKetteWare->count(), 7);
         QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
-        QCOMPARE(table()->columnCount(), 9);
+        QCOMPARE(table()->columnCount(), 10);
         QStringList headers;
         for (int column = 0; column < table()->columnCount(); ++column)
             headers << table()->headerData(column, Qt::Horizontal).toString();
@@ -362,8 +376,8 @@ private Q_SLOTS:
         QCOMPARE(shownRows(), kWorkedExample);
         QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
         // Only produced goods below the target can be taken from stock.
-        QCOMPARE(table()->index(0, TChainModel::Ware).data(Qt::CheckStateRole), QVariant());
-        QCOMPARE(table()->index(3, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        QCOMPARE(table()->index(0, TChainModel::Lager).data(Qt::CheckStateRole), QVariant());
+        QCOMPARE(table()->index(3, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
     }
 
     void copy_data()
@@ -385,9 +399,9 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         }
-        const QString expected = QStringList{ kCopiedHeader, kWorkedExample.at(0) + QStringLiteral("\t30"),
-            kWorkedExample.at(1) + QStringLiteral("\t38"), kWorkedExample.at(2) + QStringLiteral("\t2"),
-            kWorkedExample.at(3) + QStringLiteral("\t"), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
+        const QString expected = QStringList{ kCopiedHeader, copiedRow(kWorkedExample.at(0), QStringLiteral("30")),
+            copiedRow(kWorkedExample.at(1), QStringLiteral("38")), copiedRow(kWorkedExample.at(2), QStringLiteral("2")),
+            copiedRow(kWorkedExample.at(3), QString()), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
                                      .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
@@ -405,11 +419,11 @@ private Q_SLOTS:
                                       << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
                                       << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
                                       << QStringLiteral(
-                                             "Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\t78");
+                                             "Werkzeug\t\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\t78");
         QTest::newRow("thousands") << QStringLiteral(
             "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 Stunden 47 Minuten")
                                    << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
-                                   << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 "
+                                   << QStringLiteral("Werkzeug\t\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 "
                                                      "Stunden 47 Minuten\t19127");
     }
 
@@ -499,20 +513,48 @@ private Q_SLOTS:
         Program program;
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
-        const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Ware);
+        const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Lager);
         QVERIFY(table()->flags(brot) & Qt::ItemIsUserCheckable);
-        QVERIFY(table()->setData(brot, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(table()->headerData(TChainModel::Lager, Qt::Horizontal).toString(), QStringLiteral("Lager"));
+        // Space ticks the box of the current cell.
+        QTableView *view = ui()->tvKette;
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(brot);
+        QTest::keyClick(view, Qt::Key_Space);
         QVERIFY(settled());
         // Bread from stock: no water, no flour, and five cycles of provisions are enough.
         QCOMPARE(shownRows(),
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\taus Lager\t\t\t\t\t10\t\t") }));
-        QCOMPARE(table()->index(1, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        QCOMPARE(table()->index(1, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        // The copy says which goods come from stock.
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
+            QStringLiteral("Brot\tja\taus Lager\t\t\t\t\t10\t\t\t"));
+
+        // A screen reader finds a check box that is ticked; the target's row has none.
+        QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(cells && cells->tableInterface());
+        QAccessibleInterface *box = cells->tableInterface()->cellAt(1, TChainModel::Lager);
+        QVERIFY(box);
+        QVERIFY(box->state().checkable);
+        QVERIFY(box->state().checked);
+        QAccessibleInterface *target = cells->tableInterface()->cellAt(0, TChainModel::Lager);
+        QVERIFY(target && !target->state().checkable);
+
+        // Space again takes the mark back; the current cell stayed on the box.
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(settled());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QVERIFY(!cells->tableInterface()->cellAt(1, TChainModel::Lager)->state().checked);
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(settled());
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
 
         // The mark stays for the next calculation and can be taken back.
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
-        QVERIFY(table()->setData(table()->index(1, TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(table()->setData(table()->index(1, TChainModel::Lager), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
     }
@@ -543,7 +585,7 @@ private Q_SLOTS:
 
         // The axle from stock: no iron, and the axle keeps its row above the wheel.
         QVERIFY(table()->setData(
-            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Ware), Qt::Checked, Qt::CheckStateRole));
+            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(settled());
         QCOMPARE(shownGoods(),
             (QStringList{
@@ -555,7 +597,7 @@ private Q_SLOTS:
         // Taken back: the iron comes where the chain puts it, the current cell stays on its good.
         view->setCurrentIndex(table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
         QVERIFY(table()->setData(
-            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Lager), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(settled());
         QCOMPARE(shownGoods(), goods);
         QCOMPARE(view->currentIndex(), table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
@@ -904,16 +946,16 @@ private Q_SLOTS:
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         const QString expected
-            = QStringList{ kCopiedHeader, QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\t2"),
-                  QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t\t"),
-                  QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t\t"),
+            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\t2"),
+                  QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\t"),
+                  QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\t"),
                   QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }
                   .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(
-                line.count(QLatin1Char('\t')) == 9 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
+                line.count(QLatin1Char('\t')) == 10 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
     }
 
     // The picks take no value over 1,000 characters; nor does the chain's reading of every
@@ -960,6 +1002,68 @@ private Q_SLOTS:
                 + ", 1, NULL, NULL, 1);\n"));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QCOMPARE(cell(QString(1000, QLatin1Char('M')), TChainModel::Bedarf), QStringLiteral("2"));
+    }
+
+    // The check boxes of column Lager stand out from their cell in every style: the edge of
+    // an empty box, and the mark of a ticked one against the empty box, by at least 3:1.
+    void stockBoxesReadable_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : styles::registeredStyleNames())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    void stockBoxesReadable()
+    {
+        QFETCH(QString, style);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        frmMain->ActivateStyle(frmMain, style);
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QTableView *view = ui()->tvKette;
+        view->setCurrentIndex(table()->index(0, TChainModel::Ware));
+        view->clearSelection();
+        const int side = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
+        const auto cellPicture = [view](int row) {
+            QCoreApplication::processEvents();
+            return view->viewport()
+                ->grab()
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(view->visualRect(table()->index(row, TChainModel::Lager)));
+        };
+        const int row = rowOf(QStringLiteral("Mehl"));
+        const QImage empty = cellPicture(row);
+
+        // The edge: pixels that differ from the cell's own colour by 3:1, at least a line
+        // around the box.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < empty.height(); ++y) {
+            for (int x = 0; x < empty.width(); ++x)
+                ++counts[empty.pixel(x, y)];
+        }
+        const QRgb background
+            = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
+                  return a.second < b.second;
+              })->first;
+        int edge = 0;
+        for (auto it = counts.keyValueBegin(); it != counts.keyValueEnd(); ++it) {
+            if (styles::contrast(QColor::fromRgb(it->first), QColor::fromRgb(background)) >= 3.0)
+                edge += it->second;
+        }
+        QVERIFY2(edge >= 4 * (side - 1), qPrintable(QStringLiteral("%1 of %2").arg(edge).arg(4 * (side - 1))));
+
+        // The mark: pixels of the ticked box that differ from the empty one by 3:1.
+        QVERIFY(table()->setData(table()->index(row, TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(settled());
+        const QImage ticked = cellPicture(rowOf(QStringLiteral("Mehl")));
+        QCOMPARE(ticked.size(), empty.size());
+        int mark = 0;
+        for (int y = 0; y < ticked.height(); ++y) {
+            for (int x = 0; x < ticked.width(); ++x)
+                mark += styles::contrast(ticked.pixelColor(x, y), empty.pixelColor(x, y)) >= 3.0;
+        }
+        QVERIFY2(mark >= side, qPrintable(QStringLiteral("%1 of %2").arg(mark).arg(side)));
     }
 
     void fitsInEveryStyle()

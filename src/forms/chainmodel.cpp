@@ -3,8 +3,10 @@
 #include "calc/calc.h"
 #include "forms/guard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QPainter>
 #include <QSpinBox>
 #include <QThread>
 
@@ -303,8 +305,12 @@ QString TChainModel::tabSeparated() const
     lines << cells.join(QLatin1Char('\t'));
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
-        for (int column = 0; column < ColumnCount; ++column)
-            cells << copiedCell(cellText(row, column));
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (column == Lager)
+                cells << (!row.target && m_stock.contains(row.good) ? QStringLiteral("ja") : QString());
+            else
+                cells << copiedCell(cellText(row, column));
+        }
         cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
                 ? QString::number(calc::chainMinutes(*row.seconds))
                 : QString());
@@ -329,6 +335,9 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     using Kind = calc::ChainRow::Kind;
     if (column == Ware)
         return row.good;
+    // The check box of column Lager has no text of its own.
+    if (column == Lager)
+        return QString();
     if (column == Bedarf)
         return QString::number(row.demand);
     if (row.kind != Kind::Produced)
@@ -367,7 +376,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
             return row.count;
         return cellText(row, column);
     case Qt::CheckStateRole:
-        if (column == Ware && !row.target)
+        if (column == Lager && !row.target)
             return m_stock.contains(row.good) ? Qt::Checked : Qt::Unchecked;
         return {};
     case OptionsRole:
@@ -395,7 +404,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         if (column == Laufzeit && row.kind == calc::ChainRow::Kind::Produced && !row.seconds)
             return QStringLiteral("Die Produktionszeit '%1' von '%2' ist nicht lesbar.")
                 .arg(row.prodZeit, row.building);
-        if (column == Ware && !row.target)
+        if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
         return {};
     default:
@@ -405,13 +414,15 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
 
 QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Gebäude"), QStringLiteral("Stufe"),
-        QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"), QStringLiteral("Bedarf"),
-        QStringLiteral("Produziert"), QStringLiteral("Laufzeit") };
+    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"),
+        QStringLiteral("Stufe"), QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"),
+        QStringLiteral("Bedarf"), QStringLiteral("Produziert"), QStringLiteral("Laufzeit") };
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return headers.at(section);
+    if (role == Qt::ToolTipRole && section == Lager)
+        return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
     return {};
 }
 
@@ -422,7 +433,7 @@ Qt::ItemFlags TChainModel::flags(const QModelIndex &index) const
         return result;
     const calc::ChainRow &row = m_result.rows.at(index.row());
     const int column = index.column();
-    if (column == Ware && !row.target)
+    if (column == Lager && !row.target)
         result |= Qt::ItemIsUserCheckable;
     const bool produced = row.kind == calc::ChainRow::Kind::Produced;
     if (produced && (column == Stufe || column == Buff || column == Anzahl))
@@ -451,7 +462,7 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
     const QSet<QString> stockBefore = m_stock;
 
     if (role == Qt::CheckStateRole) {
-        if (column != Ware || row.target)
+        if (column != Lager || row.target)
             return false;
         if (static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked)
             m_stock.insert(row.good);
@@ -509,6 +520,31 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
     }
     recompute(true);
     return true;
+}
+
+void TChainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != TChainModel::Lager || !(index.flags() & Qt::ItemIsUserCheckable))
+        return;
+    // Some styles draw the box's edge in a colour close to the cell's: a frame in the text
+    // colour makes it plain where the box is in every one of them.
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+    if (box.width() < 3 || box.height() < 3)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorRole role
+        = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->setPen(QPen(option.palette.color(group, role), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 QWidget *TChainDelegate::createEditor(

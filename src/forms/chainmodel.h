@@ -22,7 +22,7 @@ class TChainModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Ware, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, ColumnCount };
+    enum Column { Ware, Lager, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, ColumnCount };
     // The texts an editor offers for a cell (producers, levels, buffs).
     static constexpr int OptionsRole = Qt::UserRole;
 
@@ -56,7 +56,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Takes a choice as the text shown (EditRole) or the "aus Lager" mark (CheckStateRole).
+    // Takes a choice as the text shown (EditRole) or the "aus Lager" mark of column Lager
+    // (CheckStateRole).
     // A choice that makes the chain fail is shown as the failure message and undone.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -104,12 +105,16 @@ private:
 };
 
 // Editors of the chain's choices: pick lists for building, level and buff, a spin box for
-// the number of buildings. A pick is taken at once.
+// the number of buildings. A pick is taken at once. The check boxes of column Lager are the
+// style's own, with a frame in the text colour around them, which stands out from the cell in
+// every style.
 class TChainDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
