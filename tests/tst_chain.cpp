@@ -13,6 +13,7 @@ using calc::ChainCatalogue;
 using calc::ChainChoice;
 using calc::ChainResult;
 using calc::ChainRow;
+using calc::ChainUse;
 
 Q_DECLARE_METATYPE(calc::ChainCatalogue)
 Q_DECLARE_METATYPE(calc::ChainChoice)
@@ -113,6 +114,39 @@ private Q_SLOTS:
             if (row.kind == Kind::Produced)
                 QVERIFY2(row.produced >= row.demand, qPrintable(row.good));
         }
+    }
+
+    // Every good's demand, split by who has it; the parts add up to the demand.
+    void whoNeedsWhat()
+    {
+        const ChainResult result = compute(provisionsLoop(), QStringLiteral("Proviant"), 20);
+        const ChainRow &proviant = result.rows.at(0);
+        QCOMPARE(proviant.forTarget, 20);
+        QCOMPARE(proviant.uses, (QList<ChainUse>{ { QStringLiteral("Wasser"), QStringLiteral("Brunnen"), 1 } }));
+        QCOMPARE(result.rows.at(1).forTarget, 0);
+        QCOMPARE(result.rows.at(1).uses,
+            (QList<ChainUse>{ { QStringLiteral("Proviant"), QStringLiteral("Proviantlager"), 12 } }));
+        QCOMPARE(rowOf(result, QStringLiteral("Mehl")).uses,
+            (QList<ChainUse>{ { QStringLiteral("Brot"), QStringLiteral("Bäckerei"), 6 } }));
+        for (const ChainRow &row : result.rows) {
+            qint64 total = row.forTarget;
+            for (const ChainUse &use : row.uses)
+                total += use.amount;
+            QCOMPARE(total, row.demand);
+        }
+
+        // Two consumers, in the order of their rows; one that takes a good as both its
+        // ingredients is one entry.
+        const ChainCatalogue catalogue(
+            { building(QStringLiteral("Werk"), QStringLiteral("Stahl"), QStringLiteral("1"), QStringLiteral("Eisen"),
+                  QStringLiteral("2"), QStringLiteral("Kohle"), QStringLiteral("7")),
+                building(QStringLiteral("Hütte"), QStringLiteral("Eisen"), QStringLiteral("1"), QStringLiteral("Kohle"),
+                    QStringLiteral("3"), QStringLiteral("Kohle"), QStringLiteral("3")) });
+        const ChainResult steel = compute(catalogue, QStringLiteral("Stahl"), 16);
+        QCOMPARE(rowOf(steel, QStringLiteral("Kohle")).uses,
+            (QList<ChainUse>{ { QStringLiteral("Stahl"), QStringLiteral("Werk"), 112 },
+                { QStringLiteral("Eisen"), QStringLiteral("Hütte"), 192 } }));
+        QCOMPARE(rowOf(steel, QStringLiteral("Kohle")).demand, 304);
     }
 
     void goodNeededByTwoBuildings()

@@ -70,16 +70,16 @@ QByteArray overlappingLoops(int goods)
     return sql + "COMMIT;";
 }
 const QString kHeader
-    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
+    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit\tFür");
 // The copy has all columns, and the durations once more, in whole minutes.
 const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
 
-// The copied line of a row shown as shownRows() has it, not from stock.
-QString copiedRow(const QString &shown, const QString &minutes)
+// The copied line of a row shown as shownRows() has it, not from stock, with its consumers.
+QString copiedRow(const QString &shown, const QString &consumers, const QString &minutes)
 {
     QString row = shown;
     row.insert(row.indexOf(QLatin1Char('\t')), QLatin1Char('\t'));
-    return row + QLatin1Char('\t') + minutes;
+    return row + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
 }
 
 Ui::TfrmMain *ui()
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(ui()->cbxKetteWare->count(), 7);
         QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
-        QCOMPARE(table()->columnCount(), 10);
+        QCOMPARE(table()->columnCount(), 11);
         QStringList headers;
         for (int column = 0; column < table()->columnCount(); ++column)
             headers << table()->headerData(column, Qt::Horizontal).toString();
@@ -380,6 +380,63 @@ private Q_SLOTS:
         QCOMPARE(table()->index(3, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
     }
 
+    // Column "Für": who takes how much of each good; the target's row names the target
+    // quantity first. The tooltip and a screen reader get the whole list, also where the
+    // cell shows only its start.
+    void whoNeedsWhat()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 20, Brunnen 1"));
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Fuer), QStringLiteral("Proviantlager 12"));
+        QCOMPARE(cell(QStringLiteral("Wasser"), TChainModel::Fuer), QStringLiteral("Bäckerei 9"));
+        QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Fuer), QStringLiteral("Bäckerei 6"));
+        QCOMPARE(table()->index(0, TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 21 für:\nZiel 20\nBrunnen 1"));
+    }
+
+    // Coal for seven consumers, two of them of the same name: the cell names four, the rest
+    // stand in the tooltip and in what a screen reader reads; a name that stands for two
+    // consumers has its good added.
+    void whoNeedsWhatInFull()
+    {
+        QByteArray rows;
+        for (int i = 1; i <= 6; ++i) {
+            rows += QStringLiteral("INSERT INTO produktionsgebaeude VALUES (%1, 'Werk %1', '1:00', 'Teil %1', 1, "
+                                   "'Kohle', %1, NULL, NULL, 1);\n")
+                        .arg(i)
+                        .toUtf8();
+        }
+        rows += "INSERT INTO produktionsgebaeude VALUES (7, 'Fabrik', '1:00', 'Maschine', 1, 'Teil 1', 1, 'Kohle', 1, "
+                "1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (8, 'Fabrik', '1:00', 'Anlage', 1, 'Maschine', 1, 'Kohle', 7, "
+                "1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (9, 'Montage', '1:00', 'Ziel', 1, 'Anlage', 1, 'Teil 3', 1, "
+                "1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (10, 'Halle', '1:00', 'Halle', 1, 'Ziel', 1, 'Teil 4', 1, 1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (11, 'Dach', '1:00', 'Dach', 1, 'Halle', 1, 'Teil 5', 1, 1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (12, 'Hof', '1:00', 'Hof', 1, 'Dach', 1, 'Teil 6', 1, 1);\n";
+        Program program;
+        QVERIFY(startOnChainPage(program, rows));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Hof")).isEmpty());
+        const QString all = QStringLiteral(
+            "Werk 6 12, Werk 5 10, Werk 4 8, Fabrik (Anlage) 14, Werk 3 6, Fabrik (Maschine) 2, Werk 1 2");
+        QCOMPARE(cell(QStringLiteral("Kohle"), TChainModel::Fuer),
+            QStringLiteral("Werk 6 12, Werk 5 10, Werk 4 8, Fabrik (Anlage) 14 und 3 weitere"));
+        QCOMPARE(cell(QStringLiteral("Kohle"), TChainModel::Bedarf), QStringLiteral("54"));
+        const QModelIndex coal = table()->index(rowOf(QStringLiteral("Kohle")), TChainModel::Fuer);
+        QCOMPARE(coal.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 54 für:\n") + QString(all).replace(QStringLiteral(", "), QStringLiteral("\n")));
+        QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(ui()->tvKette);
+        QVERIFY(cells && cells->tableInterface());
+        QAccessibleInterface *shown = cells->tableInterface()->cellAt(coal.row(), TChainModel::Fuer);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(QAccessible::Name), all);
+        // One consumer of the name: no good added.
+        QCOMPARE(cell(QStringLiteral("Maschine"), TChainModel::Fuer), QStringLiteral("Fabrik 2"));
+    }
+
     void copy_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -399,9 +456,12 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         }
-        const QString expected = QStringList{ kCopiedHeader, copiedRow(kWorkedExample.at(0), QStringLiteral("30")),
-            copiedRow(kWorkedExample.at(1), QStringLiteral("38")), copiedRow(kWorkedExample.at(2), QStringLiteral("2")),
-            copiedRow(kWorkedExample.at(3), QString()), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
+        const QString expected = QStringList{ kCopiedHeader,
+            copiedRow(kWorkedExample.at(0), QStringLiteral("Ziel 20, Brunnen 1"), QStringLiteral("30")),
+            copiedRow(kWorkedExample.at(1), QStringLiteral("Proviantlager 12"), QStringLiteral("38")),
+            copiedRow(kWorkedExample.at(2), QStringLiteral("Bäckerei 9"), QStringLiteral("2")),
+            copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()),
+            QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
                                      .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
@@ -419,12 +479,12 @@ private Q_SLOTS:
                                       << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
                                       << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
                                       << QStringLiteral(
-                                             "Werkzeug\t\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\t78");
+                                             "Werkzeug\t\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
         QTest::newRow("thousands") << QStringLiteral(
             "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 Stunden 47 Minuten")
                                    << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
                                    << QStringLiteral("Werkzeug\t\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 "
-                                                     "Stunden 47 Minuten\t19127");
+                                                     "Stunden 47 Minuten\tZiel 1234\t19127");
     }
 
     void durationsRoundedUpAndCopied()
@@ -530,7 +590,7 @@ private Q_SLOTS:
         // The copy says which goods come from stock.
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
-            QStringLiteral("Brot\tja\taus Lager\t\t\t\t\t10\t\t\t"));
+            QStringLiteral("Brot\tja\taus Lager\t\t\t\t\t10\t\t\tProviantlager 10\t"));
 
         // A screen reader finds a check box that is ticked; the target's row has none.
         QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(view);
@@ -946,16 +1006,16 @@ private Q_SLOTS:
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         const QString expected
-            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\t2"),
-                  QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\t"),
-                  QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\t"),
+            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\tZiel 2\t2"),
+                  QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
+                  QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
                   QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }
                   .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(
-                line.count(QLatin1Char('\t')) == 10 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
+                line.count(QLatin1Char('\t')) == 11 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
     }
 
     // The picks take no value over 1,000 characters; nor does the chain's reading of every

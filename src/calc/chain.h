@@ -64,6 +64,15 @@ struct ChainChoice {
 inline constexpr qint32 kChainMaxBuff = 5;
 inline constexpr qint32 kChainMaxCount = 99;
 
+// What one consumer in the chain takes of a good.
+struct ChainUse {
+    QString good; // the consumer's product
+    QString building; // the building that makes it, as producerNames() names it
+    qint64 amount = 0;
+
+    bool operator==(const ChainUse &) const = default;
+};
+
 struct ChainRow {
     enum class Kind { Produced, Raw, Stock };
 
@@ -85,8 +94,12 @@ struct ChainRow {
     // Time until the good is done; none when the stored cycle time cannot be read.
     std::optional<qint64> seconds;
 
-    // Every row: what the chain and the target take of the good.
+    // Every row: what the chain and the target take of the good ...
     qint64 demand = 0;
+    // ... that is: the target quantity (on the target's own row, 0 elsewhere), and what each
+    // consumer takes, in the order of the rows of the consumers' goods.
+    qint64 forTarget = 0;
+    QList<ChainUse> uses;
 };
 
 struct ChainResult {

@@ -47,6 +47,28 @@ QString copiedCell(QString text)
     return text;
 }
 
+// Who takes how much of a good: "Ziel 20" on the target's row first, then each consumer's
+// building and amount. A building name that stands for two consumers gets its good added.
+QStringList consumersOf(const calc::ChainRow &row)
+{
+    QStringList parts;
+    if (row.target)
+        parts << QStringLiteral("Ziel ") + QString::number(row.forTarget);
+    QHash<QString, int> names;
+    for (const calc::ChainUse &use : row.uses)
+        ++names[use.building];
+    for (const calc::ChainUse &use : row.uses) {
+        const QString name = names.value(use.building) > 1
+            ? use.building + QStringLiteral(" (") + use.good + QLatin1Char(')')
+            : use.building;
+        parts << name + QLatin1Char(' ') + QString::number(use.amount);
+    }
+    return parts;
+}
+
+// The cell shows the first few consumers; the tooltip and the copy have them all.
+constexpr qsizetype kConsumersShown = 4;
+
 bool isNumberColumn(int column)
 {
     return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
@@ -308,6 +330,8 @@ QString TChainModel::tabSeparated() const
         for (int column = 0; column < ColumnCount; ++column) {
             if (column == Lager)
                 cells << (!row.target && m_stock.contains(row.good) ? QStringLiteral("ja") : QString());
+            else if (column == Fuer)
+                cells << copiedCell(consumersOf(row).join(QStringLiteral(", ")));
             else
                 cells << copiedCell(cellText(row, column));
         }
@@ -340,6 +364,13 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
         return QString();
     if (column == Bedarf)
         return QString::number(row.demand);
+    if (column == Fuer) {
+        const QStringList parts = consumersOf(row);
+        if (parts.size() <= kConsumersShown)
+            return parts.join(QStringLiteral(", "));
+        return QStringList(parts.mid(0, kConsumersShown)).join(QStringLiteral(", "))
+            + QStringLiteral(" und %1 weitere").arg(parts.size() - kConsumersShown);
+    }
     if (row.kind != Kind::Produced)
         return column == Gebaeude ? (row.kind == Kind::Stock ? kAusLager : kRohstoff) : QString();
     switch (column) {
@@ -406,6 +437,13 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
                 .arg(row.prodZeit, row.building);
         if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+        if (column == Fuer)
+            return QStringLiteral("Bedarf %1 für:\n").arg(row.demand) + consumersOf(row).join(QLatin1Char('\n'));
+        return {};
+    case Qt::AccessibleTextRole:
+        // A screen reader reads the whole list, also where the cell shows only its start.
+        if (column == Fuer)
+            return consumersOf(row).join(QStringLiteral(", "));
         return {};
     default:
         return {};
@@ -416,13 +454,15 @@ QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int r
 {
     static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"),
         QStringLiteral("Stufe"), QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"),
-        QStringLiteral("Bedarf"), QStringLiteral("Produziert"), QStringLiteral("Laufzeit") };
+        QStringLiteral("Bedarf"), QStringLiteral("Produziert"), QStringLiteral("Laufzeit"), QStringLiteral("Für") };
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return headers.at(section);
     if (role == Qt::ToolTipRole && section == Lager)
         return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+    if (role == Qt::ToolTipRole && section == Fuer)
+        return QStringLiteral("Wer wie viel von der Ware braucht: das Ziel und die Gebäude der Kette");
     return {};
 }
 

@@ -22,7 +22,7 @@ class TChainModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Ware, Lager, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, ColumnCount };
+    enum Column { Ware, Lager, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, Fuer, ColumnCount };
     // The texts an editor offers for a cell (producers, levels, buffs).
     static constexpr int OptionsRole = Qt::UserRole;
 

@@ -287,7 +287,7 @@ void TfrmMain::setUpChainPage()
         ui->tvKette->setModel(m_chain);
         ui->tvKette->setItemDelegate(new TChainDelegate(ui->tvKette));
         QHeaderView *header = ui->tvKette->horizontalHeader();
-        const int widths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75 };
+        const int widths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130 };
         for (int column = 0; column < int(std::size(widths)); ++column)
             header->resizeSection(column, widths[column]);
         header->setStretchLastSection(true);
