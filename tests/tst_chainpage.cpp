@@ -2,6 +2,7 @@
 // table of a chain, choices made in the table, goods from stock, copying, failures, and
 // the page in every style.
 
+#include "fileio.h"
 #include "forms/chainmodel.h"
 #include "styles/focusmark.h"
 #include "styles/styles.h"
@@ -671,6 +672,92 @@ private Q_SLOTS:
         QTRY_COMPARE(cell(QStringLiteral("Rad"), TChainModel::Anzahl), QStringLiteral("2"));
         QCOMPARE(shownGoods(), goods);
         QCOMPARE(view->currentIndex(), table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+    }
+
+    // The choices per good come back after a restart, from a section of the settings file of
+    // its own; the file's other lines stay as they were. "Plan zurücksetzen" goes back to the
+    // defaults.
+    void planKeptAcrossRuns()
+    {
+        const QByteArray before = "; meine Einstellungen\r\n[Schema]\r\nStyle=Carbon\r\n\r\n[Produktionszeit]\r\n"
+                                  "\xC3\x9C"
+                                  "bernehmen=0\r\n";
+        QStringList shown;
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, before));
+            QTabBar *tabs = ui()->PageControl1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+            QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Gebaeude, QStringLiteral("Backstube")));
+            QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("2")));
+            QVERIFY(pickInTable(QStringLiteral("Proviant"), TChainModel::Buff, QStringLiteral("3-fach")));
+            QVERIFY(table()->setData(table()->index(rowOf(QStringLiteral("Proviant")), TChainModel::Anzahl),
+                QStringLiteral("4"), Qt::EditRole));
+            QVERIFY(settled());
+            QVERIFY(table()->setData(
+                table()->index(rowOf(QStringLiteral("Mehl")), TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
+            QVERIFY(settled());
+            shown = shownRows();
+            QCOMPARE(shown,
+                (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t3-fach\t4\t2\t20\t24\t5 Minuten"),
+                    QStringLiteral("Brot\tBackstube\t2\t—\t1\t2\t4\t4\t6 Minuten"),
+                    QStringLiteral("Mehl\taus Lager\t\t\t\t\t4\t\t") }));
+            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            config = readBytes(program.configPath());
+        }
+        // What was there stays as it was; the plan comes after it.
+        QVERIFY2(config.startsWith(before), config.constData());
+        QVERIFY2(config.contains("[Produktionskette]\r\n"), config.constData());
+
+        Program again;
+        QVERIFY(again.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(again.startupBoxes.isEmpty());
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), shown);
+        QCOMPARE(table()
+                     ->index(rowOf(QStringLiteral("Mehl")), TChainModel::Lager)
+                     .data(Qt::CheckStateRole)
+                     .value<Qt::CheckState>(),
+            Qt::Checked);
+
+        // Back to the defaults, also in the file at the next close.
+        QAction *reset = ui()->mnuPlanZuruecksetzen;
+        QCOMPARE(reset->text(), QStringLiteral("Plan zurücksetzen"));
+        reset->trigger();
+        QVERIFY(settled());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(readBytes(again.configPath()).startsWith(before));
+        QVERIFY(readBytes(again.configPath()).contains("Anzahl=0\r\n"));
+    }
+
+    // Entries of the plan that the database no longer has, or that are not of the plan's
+    // form, are dropped without a word; the others are taken.
+    void planReadDefensively()
+    {
+        const QByteArray config = "[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\nAnzahl=7\r\n"
+                                  "Wahl1=Brot;Gibtsnicht;1;1;1;0\r\n"
+                                  "Wahl2=Kuchen;Konditorei;1;2;1;1\r\n"
+                                  "Wahl3=Proviant;Proviantlager;1;9;1;0\r\n"
+                                  "Wahl4=Wasser;Brunnen;x;1;1;0\r\n"
+                                  "Wahl5=Unsinn\r\n"
+                                  "Wahl6=Proviant;Proviantlager;1;2;2;0\r\n"
+                                  "Wahl7=Mehl;;0;1;1;7\r\n";
+        Program program;
+        QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(program.startupBoxes.isEmpty());
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Proviant\tProviantlager\t1\t2-fach\t2\t3\t21\t24\t10 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("Bäckerei"));
+        QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Gebaeude), QStringLiteral("Rohstoff"));
+        QCOMPARE(chain()->choices().size(), 1);
+        QVERIFY(chain()->stock().isEmpty());
     }
 
     void unreadableCycleTime()

@@ -99,7 +99,44 @@ void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &targe
     m_catalogue = std::move(catalogue);
     m_target = target;
     m_quantity = quantity;
+    dropStaleChoices();
     recompute(false);
+}
+
+void TChainModel::dropStaleChoices()
+{
+    for (auto it = m_choices.begin(); it != m_choices.end();) {
+        const QStringList names = m_catalogue.producerNames(it.key());
+        if (names.isEmpty() || (!it->building.isEmpty() && !names.contains(it->building)))
+            it = m_choices.erase(it);
+        else
+            ++it;
+    }
+    // A mark on a good the buildings neither make nor take.
+    QSet<QString> goods;
+    for (const calc::ChainBuilding &building : m_catalogue.buildings())
+        goods << building.good << building.ingredient1 << building.ingredient2;
+    for (auto it = m_stock.begin(); it != m_stock.end();) {
+        if (!goods.contains(*it))
+            it = m_stock.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TChainModel::setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock)
+{
+    m_choices = std::move(choices);
+    m_stock = std::move(stock);
+}
+
+void TChainModel::resetPlan()
+{
+    m_choices.clear();
+    m_stock.clear();
+    m_undoChoice = false;
+    if (m_hasResult || m_running)
+        recompute(false);
 }
 
 void TChainModel::clear()

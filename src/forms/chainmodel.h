@@ -31,6 +31,13 @@ public:
     // Computes the chain of quantity pieces of target from the given buildings. The table
     // is emptied at once; a failure leaves it empty and is shown as the failure message.
     void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
+    // The plan: the user's choices per good and the goods taken from stock, kept across runs.
+    const QHash<QString, calc::ChainChoice> &choices() const { return m_choices; }
+    const QSet<QString> &stock() const { return m_stock; }
+    // Takes a plan read back, before any chain is computed.
+    void setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock);
+    // Back to the defaults; a chain shown is computed again with them.
+    void resetPlan();
     // No result any more: no rows, no summary, nothing to copy.
     void clear();
     bool hasResult() const { return m_hasResult; }
@@ -84,6 +91,9 @@ private:
     bool dropRunning();
     void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
+    // Drops the choices the buildings no longer allow: of goods no building makes, of
+    // buildings that are gone, and stock marks of goods no building makes or takes.
+    void dropStaleChoices();
     // Puts the goods of result that are shown already in the order they are shown in.
     void keepOrder(calc::ChainResult &result) const;
     QString cellText(const calc::ChainRow &row, int column) const;
