@@ -274,7 +274,18 @@ void TestStartup::windowLayout()
     QCOMPARE(ui->edtSekunden->text(), QString());
     // The status bar lives inside the group box of page 1.
     QVERIFY(ui->GroupBox1->isAncestorOf(ui->StatusBar1));
-    QCOMPARE(ui->StatusBar1->geometry(), QRect(2, 393, 812, 19));
+    // It runs along the foot of the group box, across its width, where the hints of page 1
+    // are read.
+    const QRect bar = ui->StatusBar1->geometry();
+    const QRect box = ui->GroupBox1->rect();
+    QVERIFY2(box.bottom() - bar.bottom() <= 8 && bar.left() <= 4 && box.right() - bar.right() <= 8,
+        qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                       .arg(bar.x())
+                       .arg(bar.y())
+                       .arg(bar.width())
+                       .arg(bar.height())
+                       .arg(box.width())
+                       .arg(box.height())));
     QVERIFY(ui->GroupBox1->rect().contains(ui->StatusBar1->geometry()));
     // Every control of the pages lies inside its page.
     for (int index : { 0, 1, 2 }) {

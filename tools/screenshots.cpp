@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -97,6 +98,12 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         saved += frmTimeCalc->grab().save(stem + QStringLiteral("-dialog.png"));
         frmTimeCalc->hide();
+        ui->mnuAnleitung->trigger();
+        if (auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"))) {
+            QApplication::processEvents();
+            saved += guide->grab().save(stem + QStringLiteral("-guide.png"));
+            guide->hide();
+        }
     }
     std::printf("%d pictures in %s\n", saved, qPrintable(output));
     velmar::endProgram();

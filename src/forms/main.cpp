@@ -904,8 +904,7 @@ void TfrmMain::btnCalcTargetDateTimeClick(QObject *)
 
 TfrmTimeCalc *TfrmMain::timeCalc()
 {
-    // Made on first use rather than at start-up: most starts never open it, and the window
-    // would cost the first frame half a millisecond.
+    // Made on first use rather than at start-up: most starts never open it.
     if (!frmTimeCalc) {
         frmTimeCalc = new TfrmTimeCalc(this);
         connect(frmTimeCalc, &TfrmTimeCalc::hintChanged, this, &TfrmMain::showHint);
