@@ -2,6 +2,7 @@
 // the user's and the system's data folders; settings next to the program or in the user's
 // config folder. Plain folders made by the test, no window.
 #include "app/locations.h"
+#include "permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,8 +148,9 @@ void TestLocations::relativeXdgFoldersIgnored()
     // The database under the current folder's "data" is not the user's.
     QCOMPARE(locations::findDatabase(folder(QStringLiteral("program"))), QString());
 
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders; the installed-layout test runs this as another user");
+    if (!permissionsBind())
+        QSKIP("root (or anyone on Windows) writes into read-only folders; the installed-layout test runs this as "
+              "another user");
     const QString program = folder(QStringLiteral("program"));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     const QString path = locations::settingsFile(program);

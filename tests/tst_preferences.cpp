@@ -1,13 +1,12 @@
 // The preferences file, the production-time option, the style menu and the icon sets, as
 // the user meets them through the main window.
 #include "fileio.h"
+#include "permissions.h"
 #include "testsupport.h"
 
 #include "styles/styles.h"
 
 #include <QtTest>
-
-#include <unistd.h>
 
 using namespace testsupport;
 
@@ -247,8 +246,8 @@ void TestPreferences::failedWriteIsToldAndTheProgramCloses_data()
 void TestPreferences::failedWriteIsToldAndTheProgramCloses()
 {
     QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root writes into read-only folders");
+    if (readOnlyFolder && !permissionsBind())
+        QSKIP("root (or anyone on Windows) writes into read-only folders");
     Program program;
     const QByteArray old = "[Schema]\r\nStyle=Light\r\n";
     QVERIFY(program.start(QByteArray(kSchema) + kRows, readOnlyFolder ? std::optional<QByteArray>(old) : std::nullopt));

@@ -1,5 +1,6 @@
 #include "calc/failure.h"
 #include "fileio.h"
+#include "permissions.h"
 #include "settings/inifile.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using settings::IniFile;
 
@@ -353,8 +352,8 @@ void TestSettings::readWithoutFile()
     if (kind == QLatin1String("directory")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("velmar.ini")));
     } else if (kind == QLatin1String("unreadable")) {
-        if (geteuid() == 0)
-            QSKIP("root reads files regardless of their permissions");
+        if (!permissionsBind())
+            QSKIP("root (or anyone on Windows) reads files regardless of their permissions");
         QVERIFY(writeBytes(path, "[Schema]\r\nStyle=Carbon\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
@@ -392,8 +391,8 @@ void TestSettings::writeFails()
         untouched = path + QStringLiteral("/inhalt.txt");
         QVERIFY(writeBytes(untouched, old));
     } else {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders regardless");
+        if (!permissionsBind())
+            QSKIP("root (or anyone on Windows) writes into read-only folders regardless");
         path = dir.filePath(QStringLiteral("velmar.ini"));
         untouched = path;
         QVERIFY(writeBytes(path, old));

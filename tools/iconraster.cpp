@@ -6,7 +6,13 @@
 //
 // Each picture is the drawing centred in a transparent square of that many pixels, its own
 // aspect kept, as premultiplied ARGB32.
+//
+//   iconraster <output.ico> <svg folder> <size>[,<size>...] <name>
+//
+// writes one drawing as a Windows icon file instead, the program's icon in the .exe: every
+// size as a 32-bit picture with alpha, the 256 pixel one as PNG, as Windows' own icons hold them.
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -48,6 +54,85 @@ QString identifier(const QString &name, int size)
     return id + QLatin1Char('_') + QString::number(size);
 }
 
+void putWord(QByteArray &out, quint16 value)
+{
+    out.append(char(value & 0xff));
+    out.append(char(value >> 8));
+}
+
+void putLong(QByteArray &out, quint32 value)
+{
+    putWord(out, quint16(value & 0xffff));
+    putWord(out, quint16(value >> 16));
+}
+
+// One picture of an icon file: a PNG for 256 pixels, otherwise a bottom-up BGRA bitmap
+// followed by its (empty) one-bit mask, the form every Windows version reads.
+QByteArray iconEntry(const QImage &square)
+{
+    const int size = square.width();
+    QByteArray data;
+    if (size >= 256) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        square.save(&buffer, "PNG");
+        return data;
+    }
+    const int maskStride = ((size + 31) / 32) * 4;
+    putLong(data, 40);
+    putLong(data, quint32(size));
+    putLong(data, quint32(size * 2)); // colour picture and mask
+    putWord(data, 1);
+    putWord(data, 32);
+    putLong(data, 0); // BI_RGB
+    putLong(data, quint32(size * size * 4 + maskStride * size));
+    for (int i = 0; i < 4; ++i)
+        putLong(data, 0);
+    for (int y = size - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const quint32 *>(square.constScanLine(y));
+        for (int x = 0; x < size; ++x)
+            putLong(data, line[x]); // 0xAARRGGBB, little-endian: B, G, R, A
+    }
+    data.append(QByteArray(maskStride * size, '\0'));
+    return data;
+}
+
+void writeIcon(const QString &output, const QString &file, const QList<int> &sizes)
+{
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid())
+        fail(QStringLiteral("cannot read '%1'").arg(file));
+    QList<QByteArray> entries;
+    for (int size : sizes) {
+        const QImage image = draw(renderer, size);
+        if (image.isNull())
+            fail(QStringLiteral("'%1' draws nothing at %2").arg(file).arg(size));
+        entries.append(iconEntry(image.convertToFormat(QImage::Format_ARGB32)));
+    }
+    QByteArray out;
+    putWord(out, 0);
+    putWord(out, 1); // an icon, not a cursor
+    putWord(out, quint16(entries.size()));
+    quint32 offset = quint32(6 + 16 * entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int size = sizes.at(i);
+        out.append(char(size >= 256 ? 0 : size));
+        out.append(char(size >= 256 ? 0 : size));
+        out.append(char(0)); // no palette
+        out.append(char(0));
+        putWord(out, 1);
+        putWord(out, 32);
+        putLong(out, quint32(entries.at(i).size()));
+        putLong(out, offset);
+        offset += quint32(entries.at(i).size());
+    }
+    for (const QByteArray &entry : entries)
+        out.append(entry);
+    QSaveFile target(output);
+    if (!target.open(QIODevice::WriteOnly) || target.write(out) != out.size() || !target.commit())
+        fail(QStringLiteral("cannot write '%1'").arg(output));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,6 +148,12 @@ int main(int argc, char **argv)
         if (!ok || size <= 0 || size > 1024)
             fail(QStringLiteral("bad size '%1'").arg(text));
         sizes.append(size);
+    }
+    if (output.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)) {
+        if (argc != 5)
+            fail(QStringLiteral("an icon file holds one drawing"));
+        writeIcon(output, folder + QLatin1Char('/') + QString::fromLocal8Bit(argv[4]) + QStringLiteral(".svg"), sizes);
+        return 0;
     }
 
     QString pixels;

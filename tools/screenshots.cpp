@@ -1,6 +1,6 @@
 // Starts the program against a folder with a game database, fills the pages with a
 // typical calculation and saves pictures of the three pages and the start-time dialog for
-// every style: screenshots <program folder> <output folder>
+// every style, or the one named: screenshots <program folder> <output folder> [style]
 #include "app/velmarrozedide.h"
 #include "forms/chainmodel.h"
 #include "forms/main.h"
@@ -39,8 +39,8 @@ QString fileStem(QString style)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: screenshots <program folder> <output folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: screenshots <program folder> <output folder> [style]\n");
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[2]);
@@ -79,7 +79,10 @@ int main(int argc, char *argv[])
     frmTimeCalc->btnCalcTimeClick(nullptr);
 
     int saved = 0;
-    for (const QString &style : styles::registeredStyleNames()) {
+    // One style only when named (the Windows look under Wine), otherwise every style.
+    const QStringList chosen
+        = argc == 4 ? QStringList{ QString::fromLocal8Bit(argv[3]) } : styles::registeredStyleNames();
+    for (const QString &style : chosen) {
         frmMain->CurrentStyleName = style;
         frmMain->SetGlyphs(nullptr);
         styles::activateStyle(style);

@@ -24,7 +24,8 @@ namespace velmar {
 
 namespace {
 
-// Standard buttons and context menus read German, whatever the system language.
+// Standard buttons and context menus read German, whatever the system language. The Windows
+// program carries Qt's German strings in its resources; elsewhere they are Qt's own files.
 void loadGermanTranslations()
 {
     static bool loaded = false;
@@ -32,7 +33,8 @@ void loadGermanTranslations()
         return;
     loaded = true;
     auto *translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QStringLiteral("qtbase_de"), QStringLiteral(":/translations"))
+        || translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     else
         delete translator;

@@ -4,107 +4,11 @@
 #include <QtEndian>
 
 #include <sqlite3.h>
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The ICU collators for all lists, opened for the default locale the way QCollator opens
-// its own: normalisation on, secondary strength (accents count, letter case does not),
-// no numeric ordering, punctuation not ignored. Opened again only when the default locale
-// changes.
-//
-// A second collator without normalisation serves names in which every character lies below
-// U+0300: they hold no combining marks and are therefore already in the form ("FCD") for
-// which ICU gives the same keys without normalising, only faster.
-class SharedCollator {
-public:
-    ~SharedCollator() { close(); }
-
-    // False for the C locale (whose keys are the UTF-8 bytes); the collators are null when
-    // ICU has none for the locale.
-    bool forDefaultLocale(const UCollator *&normalising, const UCollator *&plain)
-    {
-        const QLocale locale;
-        if (locale.language() == QLocale::C) {
-            normalising = plain = nullptr;
-            return false;
-        }
-        const QString name = locale.bcp47Name();
-        if (!m_open || name != m_name) {
-            close();
-            m_name = name;
-            m_open = true;
-            const QByteArray id = icuId(name);
-            m_normalising = open(id.constData(), UCOL_ON);
-            m_plain = m_normalising ? open(id.constData(), UCOL_OFF) : nullptr;
-        }
-        normalising = m_normalising;
-        plain = m_plain ? m_plain : m_normalising;
-        return true;
-    }
-
-    static QByteArray icuId(const QString &bcp47Name)
-    {
-        return QString(bcp47Name).replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
-    }
-
-private:
-    static UCollator *open(const char *locale, UColAttributeValue normalisation)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator *collator = ucol_open(locale, &status);
-        if (U_FAILURE(status)) {
-            ucol_close(collator);
-            return nullptr;
-        }
-        const std::pair<UColAttribute, UColAttributeValue> attributes[] = {
-            { UCOL_NORMALIZATION_MODE, normalisation },
-            { UCOL_STRENGTH, UCOL_SECONDARY },
-            { UCOL_NUMERIC_COLLATION, UCOL_OFF },
-            { UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE },
-        };
-        for (const auto &[attribute, value] : attributes) {
-            status = U_ZERO_ERROR;
-            ucol_setAttribute(collator, attribute, value, &status);
-        }
-        return collator;
-    }
-
-    void close()
-    {
-        for (UCollator *collator : { m_normalising, m_plain }) {
-            if (collator)
-                ucol_close(collator);
-        }
-        m_normalising = m_plain = nullptr;
-        m_open = false;
-    }
-
-    QString m_name;
-    bool m_open = false;
-    UCollator *m_normalising = nullptr;
-    UCollator *m_plain = nullptr;
-};
-
-// True when no character of the name lies at or above U+0300, where the combining marks begin.
-bool withoutCombiningMarks(const char16_t *text, qsizetype length)
-{
-    char16_t any = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        any |= text[i];
-    if (any < 0x300)
-        return true;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (text[i] >= 0x300)
-            return false;
-    }
-    return true;
-}
-
-SharedCollator sharedCollator;
 
 // Bytes compared as QByteArray::compare does: the common part, then the length. Eight bytes
 // at a time, without a call per comparison, as the sort makes millions of them.
@@ -158,11 +62,6 @@ std::uint8_t typeRank(int sqliteType)
 
 SortedNames::SortedNames(Ties ties, bool distinct) : m_ties(ties), m_distinct(distinct && ties == Ties::ByStoredValue)
 {
-    const UCollator *normalising = nullptr;
-    const UCollator *plain = nullptr;
-    m_cLocale = !sharedCollator.forDefaultLocale(normalising, plain);
-    m_collator = normalising;
-    m_plainCollator = plain;
 }
 
 SortedNames::~SortedNames() = default;
@@ -208,24 +107,7 @@ bool SortedNames::beginStored(int sqliteType, QByteArrayView stored)
 void SortedNames::addKey(QString name)
 {
     const std::size_t start = m_used - m_pendingStored;
-    std::uint32_t keySize = 0;
-    if (m_cLocale) {
-        // QCollator of the C locale compares the UTF-8 bytes.
-        const QByteArray utf8 = name.toUtf8();
-        keySize = std::uint32_t(utf8.size());
-        if (keySize > 0)
-            std::memcpy(room(keySize), utf8.constData(), keySize);
-    } else if (m_collator) {
-        const auto *text = reinterpret_cast<const char16_t *>(name.utf16());
-        const auto length = std::int32_t(name.size());
-        const auto *collator
-            = static_cast<const UCollator *>(withoutCombiningMarks(text, length) ? m_plainCollator : m_collator);
-        auto capacity = std::int32_t(16 + 2 * length);
-        std::int32_t size = ucol_getSortKey(collator, text, length, room(std::size_t(capacity)), capacity);
-        if (size > capacity)
-            size = ucol_getSortKey(collator, text, length, room(std::size_t(size)), size);
-        keySize = std::uint32_t(std::max(size, 0));
-    }
+    const auto keySize = std::uint32_t(m_keys.append(name, m_buffer, m_used));
     const std::uint64_t head = keySize > 0 ? headOf(m_buffer.data() + m_used, keySize) : 0;
     m_used += keySize;
     m_entries.push_back({ head, start, m_pendingStored, keySize, std::uint32_t(m_names.size()) });

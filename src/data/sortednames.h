@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/collationkeys.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -63,10 +65,7 @@ private:
 
     Ties m_ties;
     bool m_distinct;
-    // The shared ICU collators; null for the C locale or without one.
-    const void *m_collator = nullptr;
-    const void *m_plainCollator = nullptr;
-    bool m_cLocale = false;
+    collation::SortKeys m_keys;
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_used = 0;
     std::vector<Entry> m_entries;
