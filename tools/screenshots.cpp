@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     // The chain is computed on a thread of its own.
     while (frmMain->chainModel()->isBusy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    frmTimeCalc->form()->dtpTargetTime->setTime(QTime(20, 0));
+    frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(20, 0));
     frmTimeCalc->btnCalcTimeClick(nullptr);
 
     int saved = 0;
