@@ -349,8 +349,9 @@ void TestAccessibility::menus()
         (QStringList{ QStringLiteral("Datei"), QStringLiteral("Einstellungen"), QStringLiteral("Hilfe") }));
     QCOMPARE(entries(ui->Datei1), QStringList{ QStringLiteral("Beenden") });
     QCOMPARE(entries(ui->mnuSetup),
-        (QStringList{
-            QStringLiteral("Farben"), QStringLiteral("<separator>"), QStringLiteral("Produktionszeiten übernehmen") }));
+        (QStringList{ QStringLiteral("Farben"), QStringLiteral("<separator>"),
+            QStringLiteral("Produktionszeiten übernehmen"), QStringLiteral("<separator>"),
+            QStringLiteral("Plan zurücksetzen") }));
     QCOMPARE(entries(ui->mnuFarben), styles::registeredStyleNames());
     QCOMPARE(entries(ui->mnuHilfe),
         (QStringList{ QStringLiteral("Anleitung"), QStringLiteral("Über Velmar Viridizoreriruzedi") }));

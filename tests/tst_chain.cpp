@@ -13,6 +13,7 @@ using calc::ChainCatalogue;
 using calc::ChainChoice;
 using calc::ChainResult;
 using calc::ChainRow;
+using calc::ChainUse;
 
 Q_DECLARE_METATYPE(calc::ChainCatalogue)
 Q_DECLARE_METATYPE(calc::ChainChoice)
@@ -113,6 +114,39 @@ private Q_SLOTS:
             if (row.kind == Kind::Produced)
                 QVERIFY2(row.produced >= row.demand, qPrintable(row.good));
         }
+    }
+
+    // Every good's demand, split by who has it; the parts add up to the demand.
+    void whoNeedsWhat()
+    {
+        const ChainResult result = compute(provisionsLoop(), QStringLiteral("Proviant"), 20);
+        const ChainRow &proviant = result.rows.at(0);
+        QCOMPARE(proviant.forTarget, 20);
+        QCOMPARE(proviant.uses, (QList<ChainUse>{ { QStringLiteral("Wasser"), QStringLiteral("Brunnen"), 1 } }));
+        QCOMPARE(result.rows.at(1).forTarget, 0);
+        QCOMPARE(result.rows.at(1).uses,
+            (QList<ChainUse>{ { QStringLiteral("Proviant"), QStringLiteral("Proviantlager"), 12 } }));
+        QCOMPARE(rowOf(result, QStringLiteral("Mehl")).uses,
+            (QList<ChainUse>{ { QStringLiteral("Brot"), QStringLiteral("Bäckerei"), 6 } }));
+        for (const ChainRow &row : result.rows) {
+            qint64 total = row.forTarget;
+            for (const ChainUse &use : row.uses)
+                total += use.amount;
+            QCOMPARE(total, row.demand);
+        }
+
+        // Two consumers, in the order of their rows; one that takes a good as both its
+        // ingredients is one entry.
+        const ChainCatalogue catalogue(
+            { building(QStringLiteral("Werk"), QStringLiteral("Stahl"), QStringLiteral("1"), QStringLiteral("Eisen"),
+                  QStringLiteral("2"), QStringLiteral("Kohle"), QStringLiteral("7")),
+                building(QStringLiteral("Hütte"), QStringLiteral("Eisen"), QStringLiteral("1"), QStringLiteral("Kohle"),
+                    QStringLiteral("3"), QStringLiteral("Kohle"), QStringLiteral("3")) });
+        const ChainResult steel = compute(catalogue, QStringLiteral("Stahl"), 16);
+        QCOMPARE(rowOf(steel, QStringLiteral("Kohle")).uses,
+            (QList<ChainUse>{ { QStringLiteral("Stahl"), QStringLiteral("Werk"), 112 },
+                { QStringLiteral("Eisen"), QStringLiteral("Hütte"), 192 } }));
+        QCOMPARE(rowOf(steel, QStringLiteral("Kohle")).demand, 304);
     }
 
     void goodNeededByTwoBuildings()
@@ -362,6 +396,31 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(qint64, seconds);
         QCOMPARE(calc::storedCycleSeconds(text).value_or(-1), seconds);
+    }
+
+    // A minute begun counts in full, so that the chain never promises less time than it takes.
+    void durationsRoundedUp_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << qint64(0) << QString();
+        QTest::newRow("a second") << qint64(1) << qint64(1) << QStringLiteral("1 Minute");
+        QTest::newRow("a minute") << qint64(60) << qint64(1) << QStringLiteral("1 Minute");
+        QTest::newRow("a minute and a second") << qint64(61) << qint64(2) << QStringLiteral("2 Minuten");
+        QTest::newRow("77.5 minutes") << qint64(4650) << qint64(78) << QStringLiteral("1 Stunde 18 Minuten");
+        QTest::newRow("a day less a second") << qint64(86399) << qint64(1440) << QStringLiteral("1 Tag");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << qint64(153722867280912931)
+                                 << QStringLiteral("106751991167300 Tage 15 Stunden 31 Minuten");
+    }
+
+    void durationsRoundedUp()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(qint64, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(calc::chainMinutes(seconds), minutes);
+        QCOMPARE(calc::chainDurationText(seconds), text);
     }
 
     void faultyBuildings_data()

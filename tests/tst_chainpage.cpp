@@ -2,10 +2,13 @@
 // table of a chain, choices made in the table, goods from stock, copying, failures, and
 // the page in every style.
 
+#include "fileio.h"
 #include "forms/chainmodel.h"
+#include "styles/focusmark.h"
 #include "styles/styles.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -67,7 +70,18 @@ QByteArray overlappingLoops(int goods)
     }
     return sql + "COMMIT;";
 }
-const QString kHeader = QStringLiteral("Ware\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit");
+const QString kHeader
+    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit\tFür");
+// The copy has all columns, and the durations once more, in whole minutes.
+const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
+
+// The copied line of a row shown as shownRows() has it, not from stock, with its consumers.
+QString copiedRow(const QString &shown, const QString &consumers, const QString &minutes)
+{
+    QString row = shown;
+    row.insert(row.indexOf(QLatin1Char('\t')), QLatin1Char('\t'));
+    return row + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
+}
 
 Ui::TfrmMain *ui()
 {
@@ -117,14 +131,17 @@ QAbstractItemModel *table()
     return ui()->tvKette->model();
 }
 
-// The rows as the view shows them, one tab-separated line each.
+// The rows as the view shows them, one tab-separated line each, with the texts of the columns
+// from Ware to Laufzeit; the check boxes of column Lager are looked at on their own.
 QStringList shownRows()
 {
     QStringList rows;
     for (int row = 0; row < table()->rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < table()->columnCount(); ++column)
-            cells << table()->index(row, column).data().toString();
+        for (int column = 0; column <= TChainModel::Laufzeit; ++column) {
+            if (column != TChainModel::Lager)
+                cells << table()->index(row, column).data().toString();
+        }
         rows << cells.join(QLatin1Char('\t'));
     }
     return rows;
@@ -195,7 +212,7 @@ void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)
 
 const QStringList kWorkedExample = {
     QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t6\t21\t24\t30 Minuten"),
-    QStringLiteral("Brot\tBäckerei\t1\t—\t1\t3\t12\t15\t37 Minuten"),
+    QStringLiteral("Brot\tBäckerei\t1\t—\t1\t3\t12\t15\t38 Minuten"),
     QStringLiteral("Wasser\tBrunnen\t1\t—\t1\t1\t9\t10\t2 Minuten"),
     QStringLiteral("Mehl\tRohstoff\t\t\t\t\t6\t\t"),
 };
@@ -224,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(ui()->cbxKetteWare->count(), 7);
         QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
-        QCOMPARE(table()->columnCount(), 9);
+        QCOMPARE(table()->columnCount(), 11);
         QStringList headers;
         for (int column = 0; column < table()->columnCount(); ++column)
             headers << table()->headerData(column, Qt::Horizontal).toString();
@@ -358,10 +375,67 @@ private Q_SLOTS:
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
         // Only produced goods below the target can be taken from stock.
-        QCOMPARE(table()->index(0, TChainModel::Ware).data(Qt::CheckStateRole), QVariant());
-        QCOMPARE(table()->index(3, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        QCOMPARE(table()->index(0, TChainModel::Lager).data(Qt::CheckStateRole), QVariant());
+        QCOMPARE(table()->index(3, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    }
+
+    // Column "Für": who takes how much of each good; the target's row names the target
+    // quantity first. The tooltip and a screen reader get the whole list, also where the
+    // cell shows only its start.
+    void whoNeedsWhat()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 20, Brunnen 1"));
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Fuer), QStringLiteral("Proviantlager 12"));
+        QCOMPARE(cell(QStringLiteral("Wasser"), TChainModel::Fuer), QStringLiteral("Bäckerei 9"));
+        QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Fuer), QStringLiteral("Bäckerei 6"));
+        QCOMPARE(table()->index(0, TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 21 für:\nZiel 20\nBrunnen 1"));
+    }
+
+    // Coal for seven consumers, two of them of the same name: the cell names four, the rest
+    // stand in the tooltip and in what a screen reader reads; a name that stands for two
+    // consumers has its good added.
+    void whoNeedsWhatInFull()
+    {
+        QByteArray rows;
+        for (int i = 1; i <= 6; ++i) {
+            rows += QStringLiteral("INSERT INTO produktionsgebaeude VALUES (%1, 'Werk %1', '1:00', 'Teil %1', 1, "
+                                   "'Kohle', %1, NULL, NULL, 1);\n")
+                        .arg(i)
+                        .toUtf8();
+        }
+        rows += "INSERT INTO produktionsgebaeude VALUES (7, 'Fabrik', '1:00', 'Maschine', 1, 'Teil 1', 1, 'Kohle', 1, "
+                "1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (8, 'Fabrik', '1:00', 'Anlage', 1, 'Maschine', 1, 'Kohle', 7, "
+                "1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (9, 'Montage', '1:00', 'Ziel', 1, 'Anlage', 1, 'Teil 3', 1, "
+                "1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (10, 'Halle', '1:00', 'Halle', 1, 'Ziel', 1, 'Teil 4', 1, 1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (11, 'Dach', '1:00', 'Dach', 1, 'Halle', 1, 'Teil 5', 1, 1);\n"
+                "INSERT INTO produktionsgebaeude VALUES (12, 'Hof', '1:00', 'Hof', 1, 'Dach', 1, 'Teil 6', 1, 1);\n";
+        Program program;
+        QVERIFY(startOnChainPage(program, rows));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Hof")).isEmpty());
+        const QString all = QStringLiteral(
+            "Werk 6 12, Werk 5 10, Werk 4 8, Fabrik (Anlage) 14, Werk 3 6, Fabrik (Maschine) 2, Werk 1 2");
+        QCOMPARE(cell(QStringLiteral("Kohle"), TChainModel::Fuer),
+            QStringLiteral("Werk 6 12, Werk 5 10, Werk 4 8, Fabrik (Anlage) 14 und 3 weitere"));
+        QCOMPARE(cell(QStringLiteral("Kohle"), TChainModel::Bedarf), QStringLiteral("54"));
+        const QModelIndex coal = table()->index(rowOf(QStringLiteral("Kohle")), TChainModel::Fuer);
+        QCOMPARE(coal.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 54 für:\n") + QString(all).replace(QStringLiteral(", "), QStringLiteral("\n")));
+        QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(ui()->tvKette);
+        QVERIFY(cells && cells->tableInterface());
+        QAccessibleInterface *shown = cells->tableInterface()->cellAt(coal.row(), TChainModel::Fuer);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(QAccessible::Name), all);
+        // One consumer of the name: no good added.
+        QCOMPARE(cell(QStringLiteral("Maschine"), TChainModel::Fuer), QStringLiteral("Fabrik 2"));
     }
 
     void copy_data()
@@ -383,11 +457,52 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         }
-        const QString expected = QStringList{ kHeader, kWorkedExample.join(QLatin1Char('\n')),
-            QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)") }
+        const QString expected = QStringList{ kCopiedHeader,
+            copiedRow(kWorkedExample.at(0), QStringLiteral("Ziel 20, Brunnen 1"), QStringLiteral("30")),
+            copiedRow(kWorkedExample.at(1), QStringLiteral("Proviantlager 12"), QStringLiteral("38")),
+            copiedRow(kWorkedExample.at(2), QStringLiteral("Bäckerei 9"), QStringLiteral("2")),
+            copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()),
+            QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
                                      .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    // Durations are rounded up to the minute; the copy has them once more as whole minutes,
+    // and its numbers have no group separators, so that a spreadsheet can add them up.
+    void durationsRoundedUpAndCopied_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("77.5 minutes") << QStringLiteral("5")
+                                      << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
+                                      << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
+                                      << QStringLiteral(
+                                             "Werkzeug\t\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
+        QTest::newRow("thousands") << QStringLiteral(
+            "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 Stunden 47 Minuten")
+                                   << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
+                                   << QStringLiteral("Werkzeug\t\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 "
+                                                     "Stunden 47 Minuten\tZiel 1234\t19127");
+    }
+
+    void durationsRoundedUpAndCopied()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, row);
+        QFETCH(QString, summary);
+        QFETCH(QString, copied);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Schmiede', '15:30', 'Werkzeug', 1, 'Eisen', 1, NULL, NULL, "
+            "1);\n"));
+        QVERIFY(calculate(quantity, QStringLiteral("Werkzeug")).isEmpty());
+        QCOMPARE(shownRows().at(0), row);
+        QCOMPARE(ui()->lblKetteSumme->text(), summary);
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(1), copied);
     }
 
     void choicesInTheTable()
@@ -412,13 +527,13 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
                 QStringLiteral("Mehl\tRohstoff\t\t\t\t\t12\t\t") }));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 25 Minuten (Proviantlager)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 25 Minuten fertig (Proviantlager)"));
 
         // Level 1: three times the cycles, and the times grow.
         QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("1")));
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t—\t1\t10\t10\t10\t30 Minuten"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("10"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 30 Minuten (Backstube)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 30 Minuten fertig (Backstube)"));
 
         // A buff doubles the bread, not the flour it takes.
         auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Buff));
@@ -451,7 +566,7 @@ private Q_SLOTS:
         // Back to the first baker: its own highest level again.
         QVERIFY(table()->setData(table()->index(1, TChainModel::Gebaeude), QStringLiteral("Bäckerei")));
         QVERIFY(settled());
-        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t12 Minuten"));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBäckerei\t1\t2-fach\t2\t2\t12\t20\t13 Minuten"));
     }
 
     void fromStock()
@@ -459,22 +574,190 @@ private Q_SLOTS:
         Program program;
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
-        const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Ware);
+        const QModelIndex brot = table()->index(rowOf(QStringLiteral("Brot")), TChainModel::Lager);
         QVERIFY(table()->flags(brot) & Qt::ItemIsUserCheckable);
-        QVERIFY(table()->setData(brot, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(table()->headerData(TChainModel::Lager, Qt::Horizontal).toString(), QStringLiteral("Lager"));
+        // Space ticks the box of the current cell.
+        QTableView *view = ui()->tvKette;
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(brot);
+        QTest::keyClick(view, Qt::Key_Space);
         QVERIFY(settled());
         // Bread from stock: no water, no flour, and five cycles of provisions are enough.
         QCOMPARE(shownRows(),
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\taus Lager\t\t\t\t\t10\t\t") }));
-        QCOMPARE(table()->index(1, TChainModel::Ware).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        QCOMPARE(table()->index(1, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        // The copy says which goods come from stock.
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
+            QStringLiteral("Brot\tja\taus Lager\t\t\t\t\t10\t\t\tProviantlager 10\t"));
+
+        // A screen reader finds a check box that is ticked; the target's row has none.
+        QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(cells && cells->tableInterface());
+        QAccessibleInterface *box = cells->tableInterface()->cellAt(1, TChainModel::Lager);
+        QVERIFY(box);
+        QVERIFY(box->state().checkable);
+        QVERIFY(box->state().checked);
+        QAccessibleInterface *target = cells->tableInterface()->cellAt(0, TChainModel::Lager);
+        QVERIFY(target && !target->state().checkable);
+
+        // Space again takes the mark back; the current cell stayed on the box.
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(settled());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QVERIFY(!cells->tableInterface()->cellAt(1, TChainModel::Lager)->state().checked);
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(settled());
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
 
         // The mark stays for the next calculation and can be taken back.
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
-        QVERIFY(table()->setData(table()->index(1, TChainModel::Ware), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(table()->setData(table()->index(1, TChainModel::Lager), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
+    }
+
+    // A change in the table keeps the rows in their places: a good ticked "aus Lager" stays
+    // where it was, and the current cell stays on its good.
+    void tableKeepsItsOrder()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Werkstatt', '1:00', 'Gerät', 1, 'Achse', 1, 'Rad', 1, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Dreherei', '1:00', 'Achse', 1, 'Eisen', 1, NULL, NULL, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (3, 'Stellmacherei', '1:00', 'Rad', 1, 'Holz', 1, NULL, NULL, "
+            "1);\n"));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Gerät")).isEmpty());
+        const QStringList goods = { QStringLiteral("Gerät"), QStringLiteral("Achse"), QStringLiteral("Rad"),
+            QStringLiteral("Eisen"), QStringLiteral("Holz") };
+        const auto shownGoods = [] {
+            QStringList shown;
+            for (int row = 0; row < table()->rowCount(); ++row)
+                shown << table()->index(row, TChainModel::Ware).data().toString();
+            return shown;
+        };
+        QCOMPARE(shownGoods(), goods);
+        QTableView *view = ui()->tvKette;
+        view->setFocus(Qt::MouseFocusReason);
+        view->setCurrentIndex(table()->index(rowOf(QStringLiteral("Holz")), TChainModel::Bedarf));
+
+        // The axle from stock: no iron, and the axle keeps its row above the wheel.
+        QVERIFY(table()->setData(
+            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(settled());
+        QCOMPARE(shownGoods(),
+            (QStringList{
+                QStringLiteral("Gerät"), QStringLiteral("Achse"), QStringLiteral("Rad"), QStringLiteral("Holz") }));
+        QCOMPARE(cell(QStringLiteral("Achse"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
+        QCOMPARE(view->currentIndex().column(), int(TChainModel::Bedarf));
+        QCOMPARE(view->currentIndex().siblingAtColumn(TChainModel::Ware).data().toString(), QStringLiteral("Holz"));
+
+        // Taken back: the iron comes where the chain puts it, the current cell stays on its good.
+        view->setCurrentIndex(table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+        QVERIFY(table()->setData(
+            table()->index(rowOf(QStringLiteral("Achse")), TChainModel::Lager), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(settled());
+        QCOMPARE(shownGoods(), goods);
+        QCOMPARE(view->currentIndex(), table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+
+        // Another figure: the same rows, the current cell where it was.
+        auto *spin = qobject_cast<QSpinBox *>(openEditor(QStringLiteral("Rad"), TChainModel::Anzahl));
+        QVERIFY(spin);
+        spin->setValue(2);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QVERIFY(settled());
+        QTRY_COMPARE(cell(QStringLiteral("Rad"), TChainModel::Anzahl), QStringLiteral("2"));
+        QCOMPARE(shownGoods(), goods);
+        QCOMPARE(view->currentIndex(), table()->index(rowOf(QStringLiteral("Rad")), TChainModel::Anzahl));
+    }
+
+    // The choices per good come back after a restart, from a section of the settings file of
+    // its own; the file's other lines stay as they were. "Plan zurücksetzen" goes back to the
+    // defaults.
+    void planKeptAcrossRuns()
+    {
+        const QByteArray before = "; meine Einstellungen\r\n[Schema]\r\nStyle=Carbon\r\n\r\n[Produktionszeit]\r\n"
+                                  "\xC3\x9C"
+                                  "bernehmen=0\r\n";
+        QStringList shown;
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, before));
+            QTabBar *tabs = ui()->PageControl1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+            QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Gebaeude, QStringLiteral("Backstube")));
+            QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("2")));
+            QVERIFY(pickInTable(QStringLiteral("Proviant"), TChainModel::Buff, QStringLiteral("3-fach")));
+            QVERIFY(table()->setData(table()->index(rowOf(QStringLiteral("Proviant")), TChainModel::Anzahl),
+                QStringLiteral("4"), Qt::EditRole));
+            QVERIFY(settled());
+            QVERIFY(table()->setData(
+                table()->index(rowOf(QStringLiteral("Mehl")), TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
+            QVERIFY(settled());
+            shown = shownRows();
+            QCOMPARE(shown,
+                (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t3-fach\t4\t2\t20\t24\t5 Minuten"),
+                    QStringLiteral("Brot\tBackstube\t2\t—\t1\t2\t4\t4\t6 Minuten"),
+                    QStringLiteral("Mehl\taus Lager\t\t\t\t\t4\t\t") }));
+            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            config = readBytes(program.configPath());
+        }
+        // What was there stays as it was; the plan comes after it.
+        QVERIFY2(config.startsWith(before), config.constData());
+        QVERIFY2(config.contains("[Produktionskette]\r\n"), config.constData());
+
+        Program again;
+        QVERIFY(again.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(again.startupBoxes.isEmpty());
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows(), shown);
+        QCOMPARE(table()
+                     ->index(rowOf(QStringLiteral("Mehl")), TChainModel::Lager)
+                     .data(Qt::CheckStateRole)
+                     .value<Qt::CheckState>(),
+            Qt::Checked);
+
+        // Back to the defaults, also in the file at the next close.
+        QAction *reset = ui()->mnuPlanZuruecksetzen;
+        QCOMPARE(reset->text(), QStringLiteral("Plan zurücksetzen"));
+        reset->trigger();
+        QVERIFY(settled());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(readBytes(again.configPath()).startsWith(before));
+        QVERIFY(readBytes(again.configPath()).contains("Anzahl=0\r\n"));
+    }
+
+    // Entries of the plan that the database no longer has, or that are not of the plan's
+    // form, are dropped without a word; the others are taken.
+    void planReadDefensively()
+    {
+        const QByteArray config = "[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\nAnzahl=7\r\n"
+                                  "Wahl1=Brot;Gibtsnicht;1;1;1;0\r\n"
+                                  "Wahl2=Kuchen;Konditorei;1;2;1;1\r\n"
+                                  "Wahl3=Proviant;Proviantlager;1;9;1;0\r\n"
+                                  "Wahl4=Wasser;Brunnen;x;1;1;0\r\n"
+                                  "Wahl5=Unsinn\r\n"
+                                  "Wahl6=Proviant;Proviantlager;1;2;2;0\r\n"
+                                  "Wahl7=Mehl;;0;1;1;7\r\n";
+        Program program;
+        QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(program.startupBoxes.isEmpty());
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Proviant\tProviantlager\t1\t2-fach\t2\t3\t21\t24\t10 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("Bäckerei"));
+        QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Gebaeude), QStringLiteral("Rohstoff"));
+        QCOMPARE(chain()->choices().size(), 1);
+        QVERIFY(chain()->stock().isEmpty());
     }
 
     void unreadableCycleTime()
@@ -624,8 +907,9 @@ private Q_SLOTS:
         // One producer left: nothing to choose.
         QVERIFY(!(table()->flags(table()->index(0, TChainModel::Gebaeude)) & Qt::ItemIsEditable));
         QCOMPARE(ui()->lblKetteSumme->text(),
-            QStringLiteral("Längste Laufzeit: 12 Minuten (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
-                           "'Mühle'"));
+            QStringLiteral(
+                "Alles ist nach 12 Minuten fertig (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
+                "'Mühle'"));
         QCOMPARE(ui()->lblKetteSumme->toolTip(),
             QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')"));
         // The line still fits.
@@ -649,7 +933,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         // The second mill makes four a cycle.
         QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle (2)\t1\t—\t1\t2\t8\t8\t8 Minuten"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 8 Minuten (Mühle (2))"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 8 Minuten fertig (Mühle (2))"));
     }
 
     void levelsOfferedWhenEditing()
@@ -727,7 +1011,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Längste Laufzeit: 37 Minuten (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
         QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
     }
 
@@ -808,15 +1092,17 @@ private Q_SLOTS:
             " 'Mehl' || char(13) || char(10) || 'fein', 1, 'Salz' || char(10) || 'grob', 1, 1);\n"));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
-        const QString expected = QStringList{ kHeader, QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten"),
-            QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t"),
-            QStringLiteral("Längste Laufzeit: 2 Minuten (Ofen Nord)") }
-                                     .join(QLatin1Char('\n'))
+        const QString expected
+            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\tZiel 2\t2"),
+                  QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
+                  QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
+                  QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }
+                  .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(
-                line.count(QLatin1Char('\t')) == 8 || line.startsWith(QStringLiteral("Längste")), qPrintable(line));
+                line.count(QLatin1Char('\t')) == 11 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
     }
 
     // The picks take no value over 1,000 characters; nor does the chain's reading of every
@@ -863,6 +1149,68 @@ private Q_SLOTS:
                 + ", 1, NULL, NULL, 1);\n"));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QCOMPARE(cell(QString(1000, QLatin1Char('M')), TChainModel::Bedarf), QStringLiteral("2"));
+    }
+
+    // The check boxes of column Lager stand out from their cell in every style: the edge of
+    // an empty box, and the mark of a ticked one against the empty box, by at least 3:1.
+    void stockBoxesReadable_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : styles::registeredStyleNames())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    void stockBoxesReadable()
+    {
+        QFETCH(QString, style);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        frmMain->ActivateStyle(frmMain, style);
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QTableView *view = ui()->tvKette;
+        view->setCurrentIndex(table()->index(0, TChainModel::Ware));
+        view->clearSelection();
+        const int side = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
+        const auto cellPicture = [view](int row) {
+            QCoreApplication::processEvents();
+            return view->viewport()
+                ->grab()
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(view->visualRect(table()->index(row, TChainModel::Lager)));
+        };
+        const int row = rowOf(QStringLiteral("Mehl"));
+        const QImage empty = cellPicture(row);
+
+        // The edge: pixels that differ from the cell's own colour by 3:1, at least a line
+        // around the box.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < empty.height(); ++y) {
+            for (int x = 0; x < empty.width(); ++x)
+                ++counts[empty.pixel(x, y)];
+        }
+        const QRgb background
+            = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
+                  return a.second < b.second;
+              })->first;
+        int edge = 0;
+        for (auto it = counts.keyValueBegin(); it != counts.keyValueEnd(); ++it) {
+            if (styles::contrast(QColor::fromRgb(it->first), QColor::fromRgb(background)) >= 3.0)
+                edge += it->second;
+        }
+        QVERIFY2(edge >= 4 * (side - 1), qPrintable(QStringLiteral("%1 of %2").arg(edge).arg(4 * (side - 1))));
+
+        // The mark: pixels of the ticked box that differ from the empty one by 3:1.
+        QVERIFY(table()->setData(table()->index(row, TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(settled());
+        const QImage ticked = cellPicture(rowOf(QStringLiteral("Mehl")));
+        QCOMPARE(ticked.size(), empty.size());
+        int mark = 0;
+        for (int y = 0; y < ticked.height(); ++y) {
+            for (int x = 0; x < ticked.width(); ++x)
+                mark += styles::contrast(ticked.pixelColor(x, y), empty.pixelColor(x, y)) >= 3.0;
+        }
+        QVERIFY2(mark >= side, qPrintable(QStringLiteral("%1 of %2").arg(mark).arg(side)));
     }
 
     void fitsInEveryStyle()

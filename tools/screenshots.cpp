@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
@@ -69,21 +68,13 @@ int main(int argc, char *argv[])
     ui->btnCalc2->click();
     // Page 3: the chain of a good that needs several others.
     ui->PageControl1->setCurrentWidget(ui->tbsKette);
-    // The page gets its table model when it is first shown, which under Windows' window system
-    // may take more than one round of events.
-    for (QDeadlineTimer shown(10000); !frmMain->chainModel() && !shown.hasExpired();)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    if (!frmMain->chainModel()) {
-        std::fprintf(stderr, "screenshots: the page \"Produktionskette\" was never shown\n");
-        return 1;
-    }
+    QApplication::processEvents();
     ui->edtKetteMenge->setText(QStringLiteral("100"));
     ui->cbxKetteWare->setCurrentIndex(std::max(0, ui->cbxKetteWare->findText(QStringLiteral("Werkzeug"))));
     ui->btnKetteBerechnen->click();
     // The chain is computed on a thread of its own.
     while (frmMain->chainModel()->isBusy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // The start-time dialog is made when it is first asked for.
     frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(20, 0));
     frmTimeCalc->btnCalcTimeClick(nullptr);
 

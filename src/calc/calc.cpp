@@ -107,9 +107,14 @@ qint32 wholeNumber(QStringView text)
 
 QString GetLaufzeit(qint64 sekunden)
 {
-    const qint64 minuten = (sekunden / 60) % 60;
-    const qint64 stunden = (sekunden / 3600) % 24;
-    const qint64 tage = sekunden / 86400;
+    return durationTextOfMinutes(sekunden / 60);
+}
+
+QString durationTextOfMinutes(qint64 minutes)
+{
+    const qint64 minuten = minutes % 60;
+    const qint64 stunden = (minutes / 60) % 24;
+    const qint64 tage = minutes / 1440;
 
     const auto piece = [](qint64 count, const QString &one, const QString &many) {
         if (count == 0)

@@ -24,6 +24,8 @@ qint32 wholeNumber(QStringView text);
 
 // German duration text of a number of seconds, e.g. 5400 -> "1 Stunde 30 Minuten ".
 QString GetLaufzeit(qint64 sekunden);
+// The same text of a number of whole minutes.
+QString durationTextOfMinutes(qint64 minutes);
 
 // Level list of a building: the items and the index the program selects (-1: none).
 struct LevelList {

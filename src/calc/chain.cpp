@@ -876,11 +876,39 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
         }
     }
 
+    // Each good's demand, and who has it: a consumer that takes a good as both its
+    // ingredients is one entry.
     std::vector<qint64> demand(nodes.size(), 0);
+    std::vector<std::vector<std::pair<qsizetype, qint64>>> uses(nodes.size());
     demand.front() = quantity;
-    for (const Node &node : nodes) {
-        for (const Edge &edge : node.ingredients)
-            demand[size_t(edge.node)] = add(demand[size_t(edge.node)], mul(edge.use, node.cycles));
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const Node &node = nodes[n];
+        for (const Edge &edge : node.ingredients) {
+            const qint64 amount = mul(edge.use, node.cycles);
+            demand[size_t(edge.node)] = add(demand[size_t(edge.node)], amount);
+            std::vector<std::pair<qsizetype, qint64>> &to = uses[size_t(edge.node)];
+            if (!to.empty() && to.back().first == qsizetype(n))
+                to.back().second = add(to.back().second, amount);
+            else
+                to.emplace_back(qsizetype(n), amount);
+        }
+    }
+    // The consumers in the order their rows come in, and their buildings' names, which stay
+    // when the rows are made.
+    std::vector<qsizetype> place(nodes.size(), 0);
+    std::vector<QString> buildings(nodes.size());
+    for (size_t n = 0; n < nodes.size(); ++n)
+        buildings[n] = nodes[n].row.building;
+    {
+        qsizetype next = 0;
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
+                place[n] = next++;
+        }
+        for (size_t n = 1; n < nodes.size(); ++n) {
+            if (nodes[n].kind != ChainRow::Kind::Produced)
+                place[n] = next++;
+        }
     }
 
     const auto appendRow = [&](size_t n) {
@@ -890,6 +918,13 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
         row.kind = node.kind;
         row.target = n == 0;
         row.demand = demand[n];
+        row.forTarget = n == 0 ? quantity : 0;
+        std::vector<std::pair<qsizetype, qint64>> &from = uses[n];
+        std::stable_sort(from.begin(), from.end(),
+            [&place](const auto &a, const auto &b) { return place[size_t(a.first)] < place[size_t(b.first)]; });
+        row.uses.reserve(qsizetype(from.size()));
+        for (const auto &[consumer, amount] : from)
+            row.uses.append(ChainUse{ nodes[size_t(consumer)].good, buildings[size_t(consumer)], amount });
         if (node.kind == ChainRow::Kind::Produced) {
             row.cycles = node.cycles;
             row.produced = mul(node.out, node.cycles);
@@ -919,6 +954,16 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
             result.longest = i;
     }
     return result;
+}
+
+qint64 chainMinutes(qint64 seconds)
+{
+    return seconds / 60 + (seconds % 60 > 0 ? 1 : 0);
+}
+
+QString chainDurationText(qint64 seconds)
+{
+    return durationTextOfMinutes(chainMinutes(seconds)).trimmed();
 }
 
 QStringList chainLevelTexts(qint32 first, qint32 highest)

@@ -64,6 +64,15 @@ struct ChainChoice {
 inline constexpr qint32 kChainMaxBuff = 5;
 inline constexpr qint32 kChainMaxCount = 99;
 
+// What one consumer in the chain takes of a good.
+struct ChainUse {
+    QString good; // the consumer's product
+    QString building; // the building that makes it, as producerNames() names it
+    qint64 amount = 0;
+
+    bool operator==(const ChainUse &) const = default;
+};
+
 struct ChainRow {
     enum class Kind { Produced, Raw, Stock };
 
@@ -85,8 +94,12 @@ struct ChainRow {
     // Time until the good is done; none when the stored cycle time cannot be read.
     std::optional<qint64> seconds;
 
-    // Every row: what the chain and the target take of the good.
+    // Every row: what the chain and the target take of the good ...
     qint64 demand = 0;
+    // ... that is: the target quantity (on the target's own row, 0 elsewhere), and what each
+    // consumer takes, in the order of the rows of the consumers' goods.
+    qint64 forTarget = 0;
+    QList<ChainUse> uses;
 };
 
 struct ChainResult {
@@ -119,6 +132,12 @@ QStringList chainLevelTexts(qint32 first, qint32 highest);
 
 // Seconds of a stored cycle time "m:ss"; none when it is not of that form.
 std::optional<qint64> storedCycleSeconds(const QString &prodZeit);
+
+// Whole minutes of a duration, a minute begun counting in full: the chain promises no less
+// time than the work takes.
+qint64 chainMinutes(qint64 seconds);
+// The duration text of such minutes, "1 Stunde 18 Minuten", without blanks around it.
+QString chainDurationText(qint64 seconds);
 
 // "—" for no buff, otherwise "k-fach".
 QString chainBuffText(qint32 buff);

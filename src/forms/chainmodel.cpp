@@ -3,10 +3,14 @@
 #include "calc/calc.h"
 #include "forms/guard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QPainter>
 #include <QSpinBox>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,28 @@ QString copiedCell(QString text)
     return text;
 }
 
+// Who takes how much of a good: "Ziel 20" on the target's row first, then each consumer's
+// building and amount. A building name that stands for two consumers gets its good added.
+QStringList consumersOf(const calc::ChainRow &row)
+{
+    QStringList parts;
+    if (row.target)
+        parts << QStringLiteral("Ziel ") + QString::number(row.forTarget);
+    QHash<QString, int> names;
+    for (const calc::ChainUse &use : row.uses)
+        ++names[use.building];
+    for (const calc::ChainUse &use : row.uses) {
+        const QString name = names.value(use.building) > 1
+            ? use.building + QStringLiteral(" (") + use.good + QLatin1Char(')')
+            : use.building;
+        parts << name + QLatin1Char(' ') + QString::number(use.amount);
+    }
+    return parts;
+}
+
+// The cell shows the first few consumers; the tooltip and the copy have them all.
+constexpr qsizetype kConsumersShown = 4;
+
 bool isNumberColumn(int column)
 {
     return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
@@ -73,7 +99,44 @@ void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &targe
     m_catalogue = std::move(catalogue);
     m_target = target;
     m_quantity = quantity;
+    dropStaleChoices();
     recompute(false);
+}
+
+void TChainModel::dropStaleChoices()
+{
+    for (auto it = m_choices.begin(); it != m_choices.end();) {
+        const QStringList names = m_catalogue.producerNames(it.key());
+        if (names.isEmpty() || (!it->building.isEmpty() && !names.contains(it->building)))
+            it = m_choices.erase(it);
+        else
+            ++it;
+    }
+    // A mark on a good the buildings neither make nor take.
+    QSet<QString> goods;
+    for (const calc::ChainBuilding &building : m_catalogue.buildings())
+        goods << building.good << building.ingredient1 << building.ingredient2;
+    for (auto it = m_stock.begin(); it != m_stock.end();) {
+        if (!goods.contains(*it))
+            it = m_stock.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TChainModel::setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock)
+{
+    m_choices = std::move(choices);
+    m_stock = std::move(stock);
+}
+
+void TChainModel::resetPlan()
+{
+    m_choices.clear();
+    m_stock.clear();
+    m_undoChoice = false;
+    if (m_hasResult || m_running)
+        recompute(false);
 }
 
 void TChainModel::clear()
@@ -170,27 +233,86 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
 
 void TChainModel::show(calc::ChainResult result)
 {
-    const auto sameGoods = [&] {
-        if (!m_hasResult || result.rows.size() != m_result.rows.size())
-            return false;
-        for (qsizetype i = 0; i < result.rows.size(); ++i) {
-            if (result.rows.at(i).good != m_result.rows.at(i).good)
-                return false;
-        }
-        return true;
-    };
-    if (sameGoods()) {
-        // The same rows with other figures: an editor open in the view stays where it is.
-        m_result = std::move(result);
-        if (!m_result.rows.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-    } else {
+    if (!m_hasResult) {
         beginResetModel();
         m_result = std::move(result);
         m_hasResult = true;
         endResetModel();
+        Q_EMIT resultChanged();
+        return;
     }
+
+    // A change in the table keeps the rows where they are: the goods shown before and now
+    // keep their order among each other, new goods come where the chain puts them, goods no
+    // longer needed go. Rows are taken out and put in as such, so that the view keeps its
+    // current cell, its selection and an editor open in a row that stays.
+    keepOrder(result);
+    QSet<QString> goods;
+    for (const calc::ChainRow &row : std::as_const(result.rows))
+        goods.insert(row.good);
+    for (qsizetype last = m_result.rows.size() - 1; last >= 0;) {
+        if (goods.contains(m_result.rows.at(last).good)) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && !goods.contains(m_result.rows.at(first - 1).good))
+            --first;
+        beginRemoveRows({}, int(first), int(last));
+        m_result.rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    // What is left are the goods that stay, in the order they have now.
+    QSet<QString> shown;
+    for (const calc::ChainRow &row : std::as_const(m_result.rows))
+        shown.insert(row.good);
+    for (qsizetype first = 0; first < result.rows.size();) {
+        if (shown.contains(result.rows.at(first).good)) {
+            ++first;
+            continue;
+        }
+        qsizetype end = first;
+        while (end < result.rows.size() && !shown.contains(result.rows.at(end).good))
+            ++end;
+        beginInsertRows({}, int(first), int(end - 1));
+        m_result.rows.insert(first, end - first, calc::ChainRow());
+        for (qsizetype i = first; i < end; ++i)
+            m_result.rows[i] = result.rows.at(i);
+        endInsertRows();
+        first = end;
+    }
+    m_result = std::move(result);
+    if (!m_result.rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     Q_EMIT resultChanged();
+}
+
+void TChainModel::keepOrder(calc::ChainResult &result) const
+{
+    QHash<QString, qsizetype> before;
+    before.reserve(m_result.rows.size());
+    for (qsizetype i = 0; i < m_result.rows.size(); ++i)
+        before.insert(m_result.rows.at(i).good, i);
+    // The places of the goods that were shown before, and those goods in their earlier order.
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < result.rows.size(); ++i) {
+        if (before.contains(result.rows.at(i).good))
+            places.append(i);
+    }
+    QList<qsizetype> earlier = places;
+    std::sort(earlier.begin(), earlier.end(), [&](qsizetype a, qsizetype b) {
+        return before.value(result.rows.at(a).good) < before.value(result.rows.at(b).good);
+    });
+    QList<calc::ChainRow> rows = result.rows;
+    qsizetype longest = result.longest;
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        rows[places.at(k)] = result.rows.at(earlier.at(k));
+        if (earlier.at(k) == result.longest)
+            longest = places.at(k);
+    }
+    result.rows = std::move(rows);
+    result.longest = longest;
 }
 
 QString TChainModel::statusLine() const
@@ -223,21 +345,36 @@ QString TChainModel::summary() const
     if (!m_hasResult || m_result.longest < 0)
         return QString();
     const calc::ChainRow &row = m_result.rows.at(m_result.longest);
-    return QStringLiteral("Längste Laufzeit: ") + calc::GetLaufzeit(*row.seconds) + QLatin1Char('(') + row.building
-        + QLatin1Char(')');
+    const QString duration = calc::chainDurationText(*row.seconds);
+    const QString building = QStringLiteral(" (") + row.building + QLatin1Char(')');
+    if (duration.isEmpty())
+        return QStringLiteral("Alles ist sofort fertig") + building;
+    return QStringLiteral("Alles ist nach ") + duration + QStringLiteral(" fertig") + building;
 }
 
 QString TChainModel::tabSeparated() const
 {
+    // The columns as shown, and the durations once more as whole minutes, which a spreadsheet
+    // can add up. The numbers have no group separators.
     QStringList lines;
     QStringList cells;
     for (int column = 0; column < ColumnCount; ++column)
         cells << headerData(column, Qt::Horizontal).toString();
+    cells << QStringLiteral("Laufzeit (Minuten)");
     lines << cells.join(QLatin1Char('\t'));
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
-        for (int column = 0; column < ColumnCount; ++column)
-            cells << copiedCell(cellText(row, column));
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (column == Lager)
+                cells << (!row.target && m_stock.contains(row.good) ? QStringLiteral("ja") : QString());
+            else if (column == Fuer)
+                cells << copiedCell(consumersOf(row).join(QStringLiteral(", ")));
+            else
+                cells << copiedCell(cellText(row, column));
+        }
+        cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
+                ? QString::number(calc::chainMinutes(*row.seconds))
+                : QString());
         lines << cells.join(QLatin1Char('\t'));
     }
     lines << copiedCell(summary());
@@ -259,8 +396,18 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     using Kind = calc::ChainRow::Kind;
     if (column == Ware)
         return row.good;
+    // The check box of column Lager has no text of its own.
+    if (column == Lager)
+        return QString();
     if (column == Bedarf)
         return QString::number(row.demand);
+    if (column == Fuer) {
+        const QStringList parts = consumersOf(row);
+        if (parts.size() <= kConsumersShown)
+            return parts.join(QStringLiteral(", "));
+        return QStringList(parts.mid(0, kConsumersShown)).join(QStringLiteral(", "))
+            + QStringLiteral(" und %1 weitere").arg(parts.size() - kConsumersShown);
+    }
     if (row.kind != Kind::Produced)
         return column == Gebaeude ? (row.kind == Kind::Stock ? kAusLager : kRohstoff) : QString();
     switch (column) {
@@ -277,7 +424,7 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     case Produziert:
         return QString::number(row.produced);
     case Laufzeit:
-        return row.seconds ? calc::GetLaufzeit(*row.seconds).trimmed() : QString();
+        return row.seconds ? calc::chainDurationText(*row.seconds) : QString();
     default:
         return QString();
     }
@@ -297,7 +444,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
             return row.count;
         return cellText(row, column);
     case Qt::CheckStateRole:
-        if (column == Ware && !row.target)
+        if (column == Lager && !row.target)
             return m_stock.contains(row.good) ? Qt::Checked : Qt::Unchecked;
         return {};
     case OptionsRole:
@@ -325,8 +472,15 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         if (column == Laufzeit && row.kind == calc::ChainRow::Kind::Produced && !row.seconds)
             return QStringLiteral("Die Produktionszeit '%1' von '%2' ist nicht lesbar.")
                 .arg(row.prodZeit, row.building);
-        if (column == Ware && !row.target)
+        if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+        if (column == Fuer)
+            return QStringLiteral("Bedarf %1 für:\n").arg(row.demand) + consumersOf(row).join(QLatin1Char('\n'));
+        return {};
+    case Qt::AccessibleTextRole:
+        // A screen reader reads the whole list, also where the cell shows only its start.
+        if (column == Fuer)
+            return consumersOf(row).join(QStringLiteral(", "));
         return {};
     default:
         return {};
@@ -335,13 +489,17 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
 
 QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Gebäude"), QStringLiteral("Stufe"),
-        QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"), QStringLiteral("Bedarf"),
-        QStringLiteral("Produziert"), QStringLiteral("Laufzeit") };
+    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"),
+        QStringLiteral("Stufe"), QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"),
+        QStringLiteral("Bedarf"), QStringLiteral("Produziert"), QStringLiteral("Laufzeit"), QStringLiteral("Für") };
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return headers.at(section);
+    if (role == Qt::ToolTipRole && section == Lager)
+        return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+    if (role == Qt::ToolTipRole && section == Fuer)
+        return QStringLiteral("Wer wie viel von der Ware braucht: das Ziel und die Gebäude der Kette");
     return {};
 }
 
@@ -352,7 +510,7 @@ Qt::ItemFlags TChainModel::flags(const QModelIndex &index) const
         return result;
     const calc::ChainRow &row = m_result.rows.at(index.row());
     const int column = index.column();
-    if (column == Ware && !row.target)
+    if (column == Lager && !row.target)
         result |= Qt::ItemIsUserCheckable;
     const bool produced = row.kind == calc::ChainRow::Kind::Produced;
     if (produced && (column == Stufe || column == Buff || column == Anzahl))
@@ -381,7 +539,7 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
     const QSet<QString> stockBefore = m_stock;
 
     if (role == Qt::CheckStateRole) {
-        if (column != Ware || row.target)
+        if (column != Lager || row.target)
             return false;
         if (static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked)
             m_stock.insert(row.good);
@@ -439,6 +597,31 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
     }
     recompute(true);
     return true;
+}
+
+void TChainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != TChainModel::Lager || !(index.flags() & Qt::ItemIsUserCheckable))
+        return;
+    // Some styles draw the box's edge in a colour close to the cell's: a frame in the text
+    // colour makes it plain where the box is in every one of them.
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+    if (box.width() < 3 || box.height() < 3)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorRole role
+        = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->setPen(QPen(option.palette.color(group, role), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 QWidget *TChainDelegate::createEditor(

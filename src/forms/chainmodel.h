@@ -22,7 +22,7 @@ class TChainModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Ware, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, ColumnCount };
+    enum Column { Ware, Lager, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, Fuer, ColumnCount };
     // The texts an editor offers for a cell (producers, levels, buffs).
     static constexpr int OptionsRole = Qt::UserRole;
 
@@ -31,6 +31,13 @@ public:
     // Computes the chain of quantity pieces of target from the given buildings. The table
     // is emptied at once; a failure leaves it empty and is shown as the failure message.
     void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
+    // The plan: the user's choices per good and the goods taken from stock, kept across runs.
+    const QHash<QString, calc::ChainChoice> &choices() const { return m_choices; }
+    const QSet<QString> &stock() const { return m_stock; }
+    // Takes a plan read back, before any chain is computed.
+    void setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock);
+    // Back to the defaults; a chain shown is computed again with them.
+    void resetPlan();
     // No result any more: no rows, no summary, nothing to copy.
     void clear();
     bool hasResult() const { return m_hasResult; }
@@ -38,14 +45,16 @@ public:
     // Ends the running computation: a new chain leaves the table empty, a new choice is undone.
     void cancel();
 
-    // "Längste Laufzeit: <duration text>(<building>)", empty without result.
+    // When everything is done: "Alles ist nach <duration> fertig (<building>)", with the
+    // duration of the row that takes longest, rounded up to the minute; empty without result.
     QString summary() const;
     // What the page's status line shows: the summary, and the producers left out because of
     // faulty data; or that the last computation was cancelled.
     QString statusLine() const;
     // The messages of the producers left out, one a line.
     QString skippedDetails() const;
-    // The table as tab-separated lines with the header and the summary, for a spreadsheet. A
+    // The table as tab-separated lines with the header and the summary, for a spreadsheet,
+    // the durations also as whole minutes in a column of their own. A
     // tab or line break inside a name becomes a space, so that every row keeps its columns.
     QString tabSeparated() const;
 
@@ -54,7 +63,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Takes a choice as the text shown (EditRole) or the "aus Lager" mark (CheckStateRole).
+    // Takes a choice as the text shown (EditRole) or the "aus Lager" mark of column Lager
+    // (CheckStateRole).
     // A choice that makes the chain fail is shown as the failure message and undone.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -81,6 +91,11 @@ private:
     bool dropRunning();
     void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
+    // Drops the choices the buildings no longer allow: of goods no building makes, of
+    // buildings that are gone, and stock marks of goods no building makes or takes.
+    void dropStaleChoices();
+    // Puts the goods of result that are shown already in the order they are shown in.
+    void keepOrder(calc::ChainResult &result) const;
     QString cellText(const calc::ChainRow &row, int column) const;
 
     calc::ChainCatalogue m_catalogue;
@@ -100,12 +115,16 @@ private:
 };
 
 // Editors of the chain's choices: pick lists for building, level and buff, a spin box for
-// the number of buildings. A pick is taken at once.
+// the number of buildings. A pick is taken at once. The check boxes of column Lager are the
+// style's own, with a frame in the text colour around them, which stands out from the cell in
+// every style.
 class TChainDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

@@ -287,7 +287,7 @@ void TfrmMain::setUpChainPage()
         ui->tvKette->setModel(m_chain);
         ui->tvKette->setItemDelegate(new TChainDelegate(ui->tvKette));
         QHeaderView *header = ui->tvKette->horizontalHeader();
-        const int widths[] = { 115, 120, 45, 55, 55, 60, 70, 75 };
+        const int widths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130 };
         for (int column = 0; column < int(std::size(widths)); ++column)
             header->resizeSection(column, widths[column]);
         header->setStretchLastSection(true);
@@ -348,6 +348,7 @@ void TfrmMain::wireEvents()
     on(ui->mnuProdzeituebernahme, &QAction::triggered, &TfrmMain::mnuProdzeituebernahmeClick);
     on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
     on(ui->mnuAnleitung, &QAction::triggered, &TfrmMain::mnuAnleitungClick);
+    on(ui->mnuPlanZuruecksetzen, &QAction::triggered, &TfrmMain::mnuPlanZuruecksetzenClick);
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
     on(ui->btnKetteBerechnen, &QPushButton::clicked, &TfrmMain::btnKetteBerechnenClick);
     on(ui->btnKetteKopieren, &QPushButton::clicked, &TfrmMain::btnKetteKopierenClick);
@@ -936,6 +937,79 @@ void TfrmMain::showInfoWarning()
     dlgInfo.exec();
 }
 
+namespace {
+
+// The chain's plan in the settings file: section "Produktionskette", "Anzahl" entries
+// "Wahl1", "Wahl2", ... each "good;building;level;buff;count;from stock". The names are
+// percent-encoded, so that no separator, line break or blank in them breaks the line.
+const QString kPlanSection = QStringLiteral("Produktionskette");
+const QString kPlanCount = QStringLiteral("Anzahl");
+// More entries than any database has goods are not read.
+constexpr qint32 kMaxPlanEntries = 100000;
+
+QString planKey(qint32 number)
+{
+    return QStringLiteral("Wahl%1").arg(number);
+}
+
+QString encodedName(const QString &name)
+{
+    return QString::fromLatin1(name.toUtf8().toPercentEncoding());
+}
+
+// Reads the plan; an entry that is not of that form, or whose numbers are out of range, is
+// left out without a word.
+void readPlan(const settings::IniFile &file, QHash<QString, calc::ChainChoice> &choices, QSet<QString> &stock)
+{
+    const qint32 count = std::clamp(calc::wholeNumberOr(file.value(kPlanSection, kPlanCount), 0), 0, kMaxPlanEntries);
+    for (qint32 number = 1; number <= count; ++number) {
+        const QStringList fields = file.value(kPlanSection, planKey(number)).split(QLatin1Char(';'));
+        if (fields.size() != 6)
+            continue;
+        const QString good = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0).toLatin1()));
+        calc::ChainChoice choice;
+        choice.building = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1).toLatin1()));
+        const std::optional<qint32> level = calc::parseWholeNumber(fields.at(2));
+        const std::optional<qint32> buff = calc::parseWholeNumber(fields.at(3));
+        const std::optional<qint32> buildings = calc::parseWholeNumber(fields.at(4));
+        const std::optional<qint32> fromStock = calc::parseWholeNumber(fields.at(5));
+        if (good.isEmpty() || good.size() > calc::kMaxStoredLength || choice.building.size() > calc::kMaxStoredLength
+            || !level || *level < 0 || !buff || *buff < 1 || *buff > calc::kChainMaxBuff || !buildings || *buildings < 1
+            || *buildings > calc::kChainMaxCount || !fromStock || (*fromStock != 0 && *fromStock != 1))
+            continue;
+        choice.level = *level;
+        choice.buff = *buff;
+        choice.count = *buildings;
+        if (choice != calc::ChainChoice())
+            choices.insert(good, choice);
+        if (*fromStock == 1)
+            stock.insert(good);
+    }
+}
+
+void writePlan(settings::IniFile &file, const QHash<QString, calc::ChainChoice> &choices, const QSet<QString> &stock)
+{
+    QStringList goods = choices.keys();
+    for (const QString &good : stock) {
+        if (!choices.contains(good))
+            goods.append(good);
+    }
+    goods.sort();
+    qint32 number = 0;
+    for (const QString &good : std::as_const(goods)) {
+        const calc::ChainChoice choice = choices.value(good);
+        file.setValue(kPlanSection, planKey(++number),
+            QStringList{ encodedName(good), encodedName(choice.building), QString::number(choice.level),
+                QString::number(choice.buff), QString::number(choice.count),
+                stock.contains(good) ? QStringLiteral("1") : QStringLiteral("0") }
+                .join(QLatin1Char(';')));
+    }
+    // Entries after the last one stay in the file, but are not read any more.
+    file.setValue(kPlanSection, kPlanCount, QString::number(number));
+}
+
+} // namespace
+
 void TfrmMain::ReadSavedStyle(QObject *)
 {
     const settings::IniFile file = settings::IniFile::read(ConfigFileName);
@@ -944,6 +1018,10 @@ void TfrmMain::ReadSavedStyle(QObject *)
         settings::readOnOff(file.value(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"))));
     m_styleAtStart = CurrentStyleName;
     m_takeOverAtStart = ui->mnuProdzeituebernahme->isChecked();
+    m_planAtStart.clear();
+    m_stockAtStart.clear();
+    readPlan(file, m_planAtStart, m_stockAtStart);
+    m_chain->setPlan(m_planAtStart, m_stockAtStart);
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
 }
@@ -963,6 +1041,11 @@ void TfrmMain::WriteUsedStyle(QObject *)
         file.setValue(schema, style, CurrentStyleName);
     if (takeOver != m_takeOverAtStart || !file.contains(section, takeOverKey))
         file.setValue(section, takeOverKey, takeOver ? QStringLiteral("1") : QStringLiteral("0"));
+    // The chain's plan only when it changed: a file without one stays without.
+    const QHash<QString, calc::ChainChoice> plan = m_chain->choices();
+    const QSet<QString> stock = m_chain->stock();
+    if (plan != m_planAtStart || stock != m_stockAtStart)
+        writePlan(file, plan, stock);
     // The user's config folder is made at the first close; should that fail, so does the write.
     locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
@@ -970,6 +1053,13 @@ void TfrmMain::WriteUsedStyle(QObject *)
     // the close after it).
     m_styleAtStart = CurrentStyleName;
     m_takeOverAtStart = takeOver;
+    m_planAtStart = plan;
+    m_stockAtStart = stock;
+}
+
+void TfrmMain::mnuPlanZuruecksetzenClick(QObject *)
+{
+    m_chain->resetPlan();
 }
 
 void TfrmMain::mnuProdzeituebernahmeClick(QObject *)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/chain.h"
 #include "data/namevaluelist.h"
 #include "styles/styles.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -83,6 +85,7 @@ public:
     void btnKetteKopierenClick(QObject *sender);
     void btnKetteAbbrechenClick(QObject *sender);
     TChainModel *chainModel() const { return m_chain; }
+    void mnuPlanZuruecksetzenClick(QObject *sender);
 
     // Buff end time and the start-time dialog
     QDateTime GetTargetDateTime(QObject *sender) const;
@@ -147,6 +150,9 @@ private:
     // Shows that a chain is being computed once it takes longer than a moment.
     QTimer *m_chainBusy = nullptr;
     bool m_chainBusyShown = false;
+    // The chain's plan as the settings file had it at start or at the last write.
+    QHash<QString, calc::ChainChoice> m_planAtStart;
+    QSet<QString> m_stockAtStart;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;
