@@ -177,24 +177,6 @@ bool pickInTable(const QString &good, int column, const QString &text)
     return box && pick(box, text) && settled();
 }
 
-// Runs SQL on the game database from a connection of its own, as another program would.
-bool changeDatabase(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    const bool ok
-        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-// A text of count times the character c, for SQL.
-QByteArray repeated(char c, int count)
-{
-    return "substr(replace(hex(zeroblob(" + QByteArray::number((count + 1) / 2) + ")), '0', '" + QByteArray(1, c)
-        + "'), 1, " + QByteArray::number(count) + ')';
-}
-
 // The failure message a calculation brought; the table and the sum line are empty, and
 // "Kopieren" copies nothing.
 void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)

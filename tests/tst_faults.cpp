@@ -103,24 +103,6 @@ private:
     QProcess m_process;
 };
 
-// Runs SQL on the game database from a connection of its own, as another program would.
-bool changeDatabase(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    const bool ok
-        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-// SQL for a text of count times the character c.
-QByteArray repeated(char c, int count)
-{
-    return "substr(replace(hex(zeroblob(" + QByteArray::number((count + 1) / 2) + ")), '0', '" + QByteArray(1, c)
-        + "'), 1, " + QByteArray::number(count) + ')';
-}
-
 // A text of 1 MiB for SQL, and the same text as the program reads it.
 const QByteArray kMebibyteSql = repeated('A', 1024 * 1024);
 QString mebibyte()
