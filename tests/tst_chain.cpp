@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 using calc::ChainBuilding;
@@ -901,16 +903,21 @@ private Q_SLOTS:
     {
         std::mt19937 random(20261215);
         int solved = 0;
+        int solvedLarge = 0;
         for (int round = 0; round < 300; ++round) {
-            const int goods = 2 + int(random() % 5);
-            const auto number = [&](int most) { return QString::number(1 + random() % most); };
+            // Every tenth chain is one large loop, solved in floating point with exact bounds.
+            const bool large = round % 10 == 0;
+            const int goods = large ? 100 + int(random() % 100) : 2 + int(random() % 5);
+            const auto number
+                = [&](int least, int most) { return QString::number(least + random() % (most - least + 1)); };
             QList<ChainBuilding> buildings;
             for (int i = 0; i < goods; ++i) {
                 const QString first = QStringLiteral("Gut %1").arg((i + 1) % goods);
                 const QString second
                     = random() % 3 == 0 ? QStringLiteral("Rohstoff") : QStringLiteral("Gut %1").arg(random() % goods);
-                buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), number(9),
-                    first, number(4), second, number(4), number(3));
+                buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i),
+                    large ? number(4, 9) : number(1, 9), first, number(1, large ? 2 : 4), second,
+                    number(1, large ? 2 : 4), number(1, 3));
             }
             const qint64 perHour = 1 + random() % 1000;
             constexpr qint64 kScale = 1'000'000'000;
@@ -928,6 +935,7 @@ private Q_SLOTS:
             if (!rateFailure.isEmpty())
                 continue;
             ++solved;
+            solvedLarge += large ? 1 : 0;
             QCOMPARE(goodsOf(rates), goodsOf(whole));
             for (qsizetype i = 0; i < rates.rows.size(); ++i) {
                 if (rates.rows.at(i).kind != Kind::Produced)
@@ -945,6 +953,85 @@ private Q_SLOTS:
             }
         }
         QVERIFY(solved > 100);
+        QVERIFY2(solvedLarge >= 5, QByteArray::number(solvedLarge).constData());
+    }
+
+    // A ring of 100 goods, each made from the next, whose rates are whole numbers: at 40 an
+    // hour every good but the last takes 60 cycles of a minute, one building's whole hour.
+    // Solved in floating point the bounds lie on both sides of that step; the figures are
+    // still those of the exact solution.
+    void perHourLargeLoopOnAStep()
+    {
+        QList<ChainBuilding> buildings;
+        for (int i = 0; i < 100; ++i) {
+            buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i),
+                i == 99 ? QStringLiteral("3") : QStringLiteral("1"), QStringLiteral("Gut %1").arg((i + 1) % 100),
+                QStringLiteral("1"));
+        }
+        const ChainResult result
+            = calc::computeChainPerHour(ChainCatalogue(buildings), QStringLiteral("Gut 0"), 40, {}, {});
+        QCOMPARE(result.rows.size(), 100);
+        for (int i = 0; i < 99; ++i) {
+            const ChainRow &row = result.rows.at(i);
+            QCOMPARE(row.cycles, 6000);
+            QCOMPARE(row.demand, 6000);
+            QCOMPARE(row.buildings, std::optional<qint64>(1));
+            QCOMPARE(row.loadPermille, 1000);
+        }
+        QCOMPARE(
+            result.rows.at(0).uses, (QList<ChainUse>{ { QStringLiteral("Gut 99"), QStringLiteral("Hof 99"), 2000 } }));
+        QCOMPARE(result.rows.at(99).cycles, 2000);
+        QCOMPARE(result.rows.at(99).loadPermille, 333);
+        QCOMPARE(result.buildings, 100);
+    }
+
+    // The same on a loop of 128 goods, each taking one of the next and one of another picked at
+    // random, whose rows fill up in elimination: solved in floating point, with bounds on both
+    // sides of the step. A tree of parts spreads the target over every good of the loop, so
+    // that each makes exactly the target's rate: at 60 an hour, one building's whole hour.
+    void perHourDenseLoopOnAStep()
+    {
+        constexpr int kLoop = 128;
+        std::vector<int> other(kLoop);
+        std::iota(other.begin(), other.end(), 0);
+        std::shuffle(other.begin(), other.end(), std::mt19937(1215));
+        QList<ChainBuilding> buildings;
+        for (int i = 0; i < kLoop; ++i) {
+            buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), QStringLiteral("3"),
+                QStringLiteral("Gut %1").arg((i + 1) % kLoop), QStringLiteral("1"),
+                QStringLiteral("Gut %1").arg(other[size_t(i)]), QStringLiteral("1"));
+        }
+        // Teil 0/k is made from Gut 2k and Gut 2k+1, Teil 1/k from Teil 0/2k and 0/2k+1, and so
+        // on up to Ziel.
+        QStringList below;
+        for (int i = 0; i < kLoop; ++i)
+            below << QStringLiteral("Gut %1").arg(i);
+        for (int level = 0; below.size() > 1; ++level) {
+            QStringList parts;
+            for (int k = 0; k < below.size() / 2; ++k) {
+                const QString part
+                    = below.size() == 2 ? QStringLiteral("Ziel") : QStringLiteral("Teil %1/%2").arg(level).arg(k);
+                buildings << building(QStringLiteral("Werk ") + part, part, QStringLiteral("1"), below.at(2 * k),
+                    QStringLiteral("1"), below.at(2 * k + 1), QStringLiteral("1"));
+                parts << part;
+            }
+            below = parts;
+        }
+        const ChainResult result
+            = calc::computeChainPerHour(ChainCatalogue(buildings), QStringLiteral("Ziel"), 60, {}, {});
+        QCOMPARE(result.rows.size(), 2 * kLoop - 1);
+        int loopRows = 0;
+        for (const ChainRow &row : result.rows) {
+            QCOMPARE(row.cycles, 6000);
+            QCOMPARE(row.buildings, std::optional<qint64>(1));
+            QCOMPARE(row.loadPermille, 1000);
+            if (row.good.startsWith(QStringLiteral("Gut"))) {
+                QCOMPARE(row.demand, 18000);
+                ++loopRows;
+            }
+        }
+        QCOMPARE(loopRows, kLoop);
+        QCOMPARE(result.buildings, 2 * kLoop - 1);
     }
 
     void rateTexts_data()
