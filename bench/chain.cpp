@@ -1,7 +1,8 @@
 // The production chain's arithmetic on generated chains: 2,000 goods in 20 loops of 100,
 // each loop feeding the next, with 50 raw materials; rings that barely gain; many loops that
 // overlap; long chains of buildings with many levels. Target: under 50 ms a chain, under 2 s
-// for 1,000 overlapping goods.
+// for 1,000 overlapping goods. Each chain is computed for a quantity (mode 0) and for a rate
+// per hour (mode 1).
 
 #include "calc/chain.h"
 
@@ -10,6 +11,13 @@
 #include <random>
 
 namespace {
+
+// A quantity once, or as many pieces an hour.
+calc::ChainResult compute(const calc::ChainCatalogue &catalogue, const QString &target, qint64 amount, qint64 mode)
+{
+    return mode == 0 ? calc::computeChain(catalogue, target, amount, {}, {})
+                     : calc::computeChainPerHour(catalogue, target, amount, {}, {});
+}
 
 // Good i of a loop takes one of the loop's next good per two it makes, so a loop makes a
 // little more than it uses; the loop's last good also takes the next loop's first good,
@@ -38,14 +46,17 @@ void ChainOfLoops(benchmark::State &state)
     const calc::ChainCatalogue catalogue(generatedChain(goods, int(state.range(1))));
     qsizetype rows = 0;
     for (auto _ : state) {
-        const calc::ChainResult result = calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1'000'000, {}, {});
+        const calc::ChainResult result = compute(catalogue, QStringLiteral("Gut 0"), 1'000'000, state.range(2));
         rows = result.rows.size();
         benchmark::DoNotOptimize(result.rows.constData());
     }
     state.counters["rows"] = double(rows);
 }
 // 2,000 goods in loops of 100 (the target), in one loop of 2,000, and each its own loop.
-BENCHMARK(ChainOfLoops)->Args({ 2000, 100 })->Args({ 2000, 2000 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(ChainOfLoops)
+    ->ArgsProduct({ { 2000 }, { 100, 2000, 1 }, { 0, 1 } })
+    ->ArgNames({ "goods", "loop", "mode" })
+    ->Unit(benchmark::kMillisecond);
 
 void ChainWithCatalogue(benchmark::State &state)
 {
@@ -53,10 +64,10 @@ void ChainWithCatalogue(benchmark::State &state)
     const QList<calc::ChainBuilding> buildings = generatedChain(2000, 100);
     for (auto _ : state) {
         const calc::ChainCatalogue catalogue(buildings);
-        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1'000'000, {}, {}));
+        benchmark::DoNotOptimize(compute(catalogue, QStringLiteral("Gut 0"), 1'000'000, state.range(0)));
     }
 }
-BENCHMARK(ChainWithCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChainWithCatalogue)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 // A ring of goods, each made from the next, in which one building makes 1000 from 999,999 of
 // the next good and the following one 1,000,000 from 1000; the others 1 from 1. Around the
@@ -80,9 +91,12 @@ void BarelyGainingRing(benchmark::State &state)
 {
     const calc::ChainCatalogue catalogue(barelyGainingRing(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1, {}, {}));
+        benchmark::DoNotOptimize(compute(catalogue, QStringLiteral("Gut 0"), 1, state.range(1)));
 }
-BENCHMARK(BarelyGainingRing)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarelyGainingRing)
+    ->ArgsProduct({ { 500, 2000 }, { 0, 1 } })
+    ->ArgNames({ "goods", "mode" })
+    ->Unit(benchmark::kMillisecond);
 
 // Goods that each need the next (the last the first) and one other picked at random: loops
 // over loops, all in one component. Each building makes 3 from one of either.
@@ -104,9 +118,13 @@ void OverlappingLoops(benchmark::State &state)
 {
     const calc::ChainCatalogue catalogue(overlappingLoops(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1'000'000, {}, {}));
+        benchmark::DoNotOptimize(compute(catalogue, QStringLiteral("Gut 0"), 1'000'000, state.range(1)));
 }
-BENCHMARK(OverlappingLoops)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OverlappingLoops)
+    ->ArgsProduct({ { 400, 1000 }, { 0, 1 } })
+    ->ArgNames({ "goods", "mode" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A straight chain of 10,000 goods, every building with max_stufen levels.
 void LongLevelLists(benchmark::State &state)
@@ -121,9 +139,12 @@ void LongLevelLists(benchmark::State &state)
     }
     const calc::ChainCatalogue catalogue(buildings);
     for (auto _ : state)
-        benchmark::DoNotOptimize(calc::computeChain(catalogue, QStringLiteral("Gut 0"), 1000, {}, {}));
+        benchmark::DoNotOptimize(compute(catalogue, QStringLiteral("Gut 0"), 1000, state.range(1)));
 }
-BENCHMARK(LongLevelLists)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongLevelLists)
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
+    ->ArgNames({ "levels", "mode" })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 using calc::ChainBuilding;
@@ -18,6 +20,7 @@ using calc::ChainUse;
 Q_DECLARE_METATYPE(calc::ChainCatalogue)
 Q_DECLARE_METATYPE(calc::ChainChoice)
 Q_DECLARE_METATYPE(calc::ChainBuilding)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
 
@@ -214,6 +217,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(QString, message);
         QCOMPARE(failureOf([&] { compute(catalogue, target, 1); }), message);
+        QCOMPARE(failureOf([&] { calc::computeChainPerHour(catalogue, target, 1, {}, {}); }), message);
     }
 
     void buildingThatUsesItsOwnGood_data()
@@ -669,6 +673,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QString target = catalogue.buildings().constFirst().good;
         QCOMPARE(failureOf([&] { compute(catalogue, target, 1); }), message);
+        QCOMPARE(failureOf([&] { calc::computeChainPerHour(catalogue, target, 1, {}, {}); }), message);
     }
 
     void cancelled()
@@ -752,6 +757,306 @@ private Q_SLOTS:
         }
         QCOMPARE(result.rows.at(0).demand, 1001);
         QCOMPARE(result.rows.at(1).demand, 501);
+    }
+
+    // Rates per hour down a straight chain: Werkzeug from Eisen, Eisen from Erz. Needs and
+    // cycles are rounded up to the hundredth, loads and what the buildings can make down.
+    void perHourStraightChain_data()
+    {
+        QTest::addColumn<qint64>("perHour");
+        QTest::addColumn<QString>("smithyTime");
+        // Per produced good: cycles, buildings, load, capacity; then each good's need.
+        QTest::addColumn<QList<qint64>>("werkzeug");
+        QTest::addColumn<QList<qint64>>("eisen");
+        QTest::addColumn<QList<qint64>>("needs");
+
+        // 3 Werkzeug a cycle of 3:00 take 2 Eisen; 5 Eisen a cycle of 1:00 take 2 Erz.
+        // 10 an hour: 10/3 cycles, a sixth of one smithy's hour; 20/3 Eisen, 4/3 cycles.
+        QTest::newRow("10 an hour") << qint64(10) << QStringLiteral("3:00") << QList<qint64>{ 334, 1, 166, 6000 }
+                                    << QList<qint64>{ 134, 1, 22, 30000 } << QList<qint64>{ 1000, 667, 267 };
+        // 100 an hour: 33 1/3 cycles of 3 minutes, 1 2/3 hours of work: 2 smithies, 83.3 %.
+        QTest::newRow("100 an hour") << qint64(100) << QStringLiteral("3:00") << QList<qint64>{ 3334, 2, 833, 12000 }
+                                     << QList<qint64>{ 1334, 1, 222, 30000 } << QList<qint64>{ 10000, 6667, 2667 };
+        // Exactly full: 60 cycles of one minute keep one smithy busy the whole hour.
+        QTest::newRow("180 an hour, full")
+            << qint64(180) << QStringLiteral("1:00") << QList<qint64>{ 6000, 1, 1000, 18000 }
+            << QList<qint64>{ 2400, 1, 400, 30000 } << QList<qint64>{ 18000, 12000, 4800 };
+        QTest::newRow("181 an hour") << qint64(181) << QStringLiteral("1:00") << QList<qint64>{ 6034, 2, 502, 36000 }
+                                     << QList<qint64>{ 2414, 1, 402, 30000 } << QList<qint64>{ 18100, 12067, 4827 };
+    }
+
+    void perHourStraightChain()
+    {
+        QFETCH(qint64, perHour);
+        QFETCH(QString, smithyTime);
+        QFETCH(QList<qint64>, werkzeug);
+        QFETCH(QList<qint64>, eisen);
+        QFETCH(QList<qint64>, needs);
+        const ChainCatalogue catalogue(
+            { building(QStringLiteral("Schmiede"), QStringLiteral("Werkzeug"), QStringLiteral("3"),
+                  QStringLiteral("Eisen"), QStringLiteral("2"), {}, {}, QStringLiteral("1"), smithyTime),
+                building(QStringLiteral("Hütte"), QStringLiteral("Eisen"), QStringLiteral("5"), QStringLiteral("Erz"),
+                    QStringLiteral("2"), {}, {}, QStringLiteral("1"), QStringLiteral("1:00")) });
+        const ChainResult result = calc::computeChainPerHour(catalogue, QStringLiteral("Werkzeug"), perHour, {}, {});
+        QVERIFY(result.perHour);
+        QCOMPARE(goodsOf(result),
+            (QStringList{ QStringLiteral("Werkzeug"), QStringLiteral("Eisen"), QStringLiteral("Erz") }));
+        for (int i = 0; i < 2; ++i) {
+            const ChainRow &row = result.rows.at(i);
+            const QList<qint64> &expected = i == 0 ? werkzeug : eisen;
+            QCOMPARE(row.cycles, expected.at(0));
+            QCOMPARE(row.buildings, std::optional<qint64>(expected.at(1)));
+            QCOMPARE(row.loadPermille, expected.at(2));
+            QCOMPARE(row.capacity, std::optional<qint64>(expected.at(3)));
+        }
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(result.rows.at(i).demand, needs.at(i));
+        QCOMPARE(result.rows.at(0).forTarget, perHour * 100);
+        QCOMPARE(result.rows.at(1).uses,
+            (QList<ChainUse>{ { QStringLiteral("Werkzeug"), QStringLiteral("Schmiede"), needs.at(1) } }));
+        QCOMPARE(result.longest, -1);
+    }
+
+    // A loop at a steady rate is one linear system, solved in fractions: 97 Proviant an hour
+    // need exactly 25 cycles of Proviant, 10 of Brot and 3 of Wasser, where floating point
+    // would leave a trace above them that rounding up turns into another hundredth.
+    void perHourLoopExact_data()
+    {
+        QTest::addColumn<qint64>("perHour");
+        QTest::addColumn<QList<qint64>>("cycles");
+        QTest::addColumn<QList<qint64>>("needs");
+        QTest::addColumn<qint64>("waterForProvisions");
+
+        QTest::newRow("97: whole") << qint64(97) << QList<qint64>{ 2500, 1000, 300 }
+                                   << QList<qint64>{ 10000, 5000, 3000, 2000 } << qint64(300);
+        // 20 an hour: 500/97 cycles of Proviant, 200/97 of Brot, 60/97 of Wasser.
+        QTest::newRow("20: fractions") << qint64(20) << QList<qint64>{ 516, 207, 62 }
+                                       << QList<qint64>{ 2062, 1031, 619, 413 } << qint64(62);
+    }
+
+    void perHourLoopExact()
+    {
+        QFETCH(qint64, perHour);
+        QFETCH(QList<qint64>, cycles);
+        QFETCH(QList<qint64>, needs);
+        QFETCH(qint64, waterForProvisions);
+        const ChainResult result
+            = calc::computeChainPerHour(provisionsLoop(), QStringLiteral("Proviant"), perHour, {}, {});
+        QCOMPARE(goodsOf(result),
+            (QStringList{ QStringLiteral("Proviant"), QStringLiteral("Brot"), QStringLiteral("Wasser"),
+                QStringLiteral("Mehl") }));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(result.rows.at(i).cycles, cycles.at(i));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(result.rows.at(i).demand, needs.at(i));
+        const ChainRow &proviant = result.rows.at(0);
+        QCOMPARE(proviant.forTarget, perHour * 100);
+        QCOMPARE(proviant.uses,
+            (QList<ChainUse>{ { QStringLiteral("Wasser"), QStringLiteral("Brunnen"), waterForProvisions } }));
+        // A minute a cycle: one building of each keeps up with ease.
+        QCOMPARE(proviant.buildings, std::optional<qint64>(1));
+        QCOMPARE(proviant.loadPermille, perHour == 97 ? 416 : 85);
+    }
+
+    // Buildings need a cycle time to be counted; one of 0:00 keeps up alone and idles.
+    void perHourCycleTimes_data()
+    {
+        QTest::addColumn<QString>("prodZeit");
+        QTest::addColumn<std::optional<qint64>>("buildings");
+        QTest::addColumn<qint64>("load");
+        QTest::addColumn<std::optional<qint64>>("capacity");
+
+        QTest::newRow("0:00") << QStringLiteral("0:00") << std::optional<qint64>(1) << qint64(0)
+                              << std::optional<qint64>();
+        QTest::newRow("unreadable") << QStringLiteral("kurz") << std::optional<qint64>() << qint64(0)
+                                    << std::optional<qint64>();
+        // 1000/12 cycles of 2:30 are 3 17/36 hours of work: 4 bakeries, 86.8 % busy.
+        QTest::newRow("2:30") << QStringLiteral("2:30") << std::optional<qint64>(4) << qint64(868)
+                              << std::optional<qint64>(115200);
+    }
+
+    void perHourCycleTimes()
+    {
+        QFETCH(QString, prodZeit);
+        QFETCH(std::optional<qint64>, buildings);
+        QFETCH(qint64, load);
+        QFETCH(std::optional<qint64>, capacity);
+        // 1000 Brot an hour, 12 a cycle (2 a level, level 3, 2-fach); the 7 buildings chosen for
+        // a quantity do not count here.
+        const ChainCatalogue catalogue({ building(QStringLiteral("Bäckerei"), QStringLiteral("Brot"),
+            QStringLiteral("2"), QStringLiteral("Mehl"), QStringLiteral("1"), {}, {}, QStringLiteral("3"), prodZeit) });
+        const ChainResult result = calc::computeChainPerHour(
+            catalogue, QStringLiteral("Brot"), 1000, { { QStringLiteral("Brot"), ChainChoice{ {}, 0, 2, 7 } } }, {});
+        const ChainRow &brot = result.rows.at(0);
+        QCOMPARE(brot.cycles, 8334);
+        QCOMPARE(brot.buildings, buildings);
+        QCOMPARE(brot.loadPermille, load);
+        QCOMPARE(brot.capacity, capacity);
+        // The flour goes by level, not by buff: 3 a cycle.
+        QCOMPARE(result.rows.at(1).demand, 25000);
+    }
+
+    // The rates of small generated chains full of loops against the least whole cycles of a
+    // large quantity: a steady rate is what whole cycles approach as the quantity grows. Both
+    // refuse the same chains.
+    void perHourAgreesWithLargeQuantities()
+    {
+        std::mt19937 random(20261215);
+        int solved = 0;
+        int solvedLarge = 0;
+        for (int round = 0; round < 300; ++round) {
+            // Every tenth chain is one large loop, solved in floating point with exact bounds.
+            const bool large = round % 10 == 0;
+            const int goods = large ? 100 + int(random() % 100) : 2 + int(random() % 5);
+            const auto number
+                = [&](int least, int most) { return QString::number(least + random() % (most - least + 1)); };
+            QList<ChainBuilding> buildings;
+            for (int i = 0; i < goods; ++i) {
+                const QString first = QStringLiteral("Gut %1").arg((i + 1) % goods);
+                const QString second
+                    = random() % 3 == 0 ? QStringLiteral("Rohstoff") : QStringLiteral("Gut %1").arg(random() % goods);
+                buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i),
+                    large ? number(4, 9) : number(1, 9), first, number(1, large ? 2 : 4), second,
+                    number(1, large ? 2 : 4), number(1, 3));
+            }
+            const qint64 perHour = 1 + random() % 1000;
+            constexpr qint64 kScale = 1'000'000'000;
+            const ChainCatalogue catalogue(buildings);
+            ChainResult rates;
+            ChainResult whole;
+            const QString rateFailure = failureOf(
+                [&] { rates = calc::computeChainPerHour(catalogue, QStringLiteral("Gut 0"), perHour, {}, {}); });
+            const QString wholeFailure
+                = failureOf([&] { whole = compute(catalogue, QStringLiteral("Gut 0"), perHour * kScale); });
+            const QByteArray what = QByteArray("round ") + QByteArray::number(round);
+            QVERIFY2(rateFailure == wholeFailure,
+                qPrintable(
+                    QString::fromLatin1(what) + QLatin1Char(' ') + rateFailure + QStringLiteral(" / ") + wholeFailure));
+            if (!rateFailure.isEmpty())
+                continue;
+            ++solved;
+            solvedLarge += large ? 1 : 0;
+            QCOMPARE(goodsOf(rates), goodsOf(whole));
+            for (qsizetype i = 0; i < rates.rows.size(); ++i) {
+                if (rates.rows.at(i).kind != Kind::Produced)
+                    continue;
+                // The whole cycles lie at or a little above the exact ones times the scale.
+                const qint64 cycles = whole.rows.at(i).cycles;
+                const qint64 below = cycles / (kScale / 100);
+                const qint64 above = below + (cycles % (kScale / 100) != 0 ? 1 : 0);
+                QVERIFY2(rates.rows.at(i).cycles >= below - 1 && rates.rows.at(i).cycles <= above,
+                    qPrintable(QString::fromLatin1(what)
+                        + QStringLiteral(" %1: %2 against %3")
+                              .arg(rates.rows.at(i).good)
+                              .arg(rates.rows.at(i).cycles)
+                              .arg(cycles)));
+            }
+        }
+        QVERIFY(solved > 100);
+        QVERIFY2(solvedLarge >= 5, QByteArray::number(solvedLarge).constData());
+    }
+
+    // A ring of 100 goods, each made from the next, whose rates are whole numbers: at 40 an
+    // hour every good but the last takes 60 cycles of a minute, one building's whole hour.
+    // Solved in floating point the bounds lie on both sides of that step; the figures are
+    // still those of the exact solution.
+    void perHourLargeLoopOnAStep()
+    {
+        QList<ChainBuilding> buildings;
+        for (int i = 0; i < 100; ++i) {
+            buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i),
+                i == 99 ? QStringLiteral("3") : QStringLiteral("1"), QStringLiteral("Gut %1").arg((i + 1) % 100),
+                QStringLiteral("1"));
+        }
+        const ChainResult result
+            = calc::computeChainPerHour(ChainCatalogue(buildings), QStringLiteral("Gut 0"), 40, {}, {});
+        QCOMPARE(result.rows.size(), 100);
+        for (int i = 0; i < 99; ++i) {
+            const ChainRow &row = result.rows.at(i);
+            QCOMPARE(row.cycles, 6000);
+            QCOMPARE(row.demand, 6000);
+            QCOMPARE(row.buildings, std::optional<qint64>(1));
+            QCOMPARE(row.loadPermille, 1000);
+        }
+        QCOMPARE(
+            result.rows.at(0).uses, (QList<ChainUse>{ { QStringLiteral("Gut 99"), QStringLiteral("Hof 99"), 2000 } }));
+        QCOMPARE(result.rows.at(99).cycles, 2000);
+        QCOMPARE(result.rows.at(99).loadPermille, 333);
+        QCOMPARE(result.buildings, 100);
+    }
+
+    // The same on a loop of 128 goods, each taking one of the next and one of another picked at
+    // random, whose rows fill up in elimination: solved in floating point, with bounds on both
+    // sides of the step. A tree of parts spreads the target over every good of the loop, so
+    // that each makes exactly the target's rate: at 60 an hour, one building's whole hour.
+    void perHourDenseLoopOnAStep()
+    {
+        constexpr int kLoop = 128;
+        std::vector<int> other(kLoop);
+        std::iota(other.begin(), other.end(), 0);
+        std::shuffle(other.begin(), other.end(), std::mt19937(1215));
+        QList<ChainBuilding> buildings;
+        for (int i = 0; i < kLoop; ++i) {
+            buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i), QStringLiteral("3"),
+                QStringLiteral("Gut %1").arg((i + 1) % kLoop), QStringLiteral("1"),
+                QStringLiteral("Gut %1").arg(other[size_t(i)]), QStringLiteral("1"));
+        }
+        // Teil 0/k is made from Gut 2k and Gut 2k+1, Teil 1/k from Teil 0/2k and 0/2k+1, and so
+        // on up to Ziel.
+        QStringList below;
+        for (int i = 0; i < kLoop; ++i)
+            below << QStringLiteral("Gut %1").arg(i);
+        for (int level = 0; below.size() > 1; ++level) {
+            QStringList parts;
+            for (int k = 0; k < below.size() / 2; ++k) {
+                const QString part
+                    = below.size() == 2 ? QStringLiteral("Ziel") : QStringLiteral("Teil %1/%2").arg(level).arg(k);
+                buildings << building(QStringLiteral("Werk ") + part, part, QStringLiteral("1"), below.at(2 * k),
+                    QStringLiteral("1"), below.at(2 * k + 1), QStringLiteral("1"));
+                parts << part;
+            }
+            below = parts;
+        }
+        const ChainResult result
+            = calc::computeChainPerHour(ChainCatalogue(buildings), QStringLiteral("Ziel"), 60, {}, {});
+        QCOMPARE(result.rows.size(), 2 * kLoop - 1);
+        int loopRows = 0;
+        for (const ChainRow &row : result.rows) {
+            QCOMPARE(row.cycles, 6000);
+            QCOMPARE(row.buildings, std::optional<qint64>(1));
+            QCOMPARE(row.loadPermille, 1000);
+            if (row.good.startsWith(QStringLiteral("Gut"))) {
+                QCOMPARE(row.demand, 18000);
+                ++loopRows;
+            }
+        }
+        QCOMPARE(loopRows, kLoop);
+        QCOMPARE(result.buildings, 2 * kLoop - 1);
+    }
+
+    void rateTexts_data()
+    {
+        QTest::addColumn<qint64>("hundredths");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << qint64(700) << QStringLiteral("7");
+        QTest::newRow("tenths") << qint64(1250) << QStringLiteral("12,5");
+        QTest::newRow("hundredths") << qint64(34) << QStringLiteral("0,34");
+        QTest::newRow("one hundredth") << qint64(1) << QStringLiteral("0,01");
+        QTest::newRow("none") << qint64(0) << QStringLiteral("0");
+    }
+
+    void rateTexts()
+    {
+        QFETCH(qint64, hundredths);
+        QFETCH(QString, text);
+        QCOMPARE(calc::chainRateText(hundredths), text);
+    }
+
+    void loadTexts()
+    {
+        QCOMPARE(calc::chainLoadText(833), QStringLiteral("83,3"));
+        QCOMPARE(calc::chainLoadText(1000), QStringLiteral("100"));
+        QCOMPARE(calc::chainLoadText(5), QStringLiteral("0,5"));
     }
 
     void buffTexts()

@@ -72,6 +72,8 @@ QByteArray overlappingLoops(int goods)
 }
 const QString kHeader
     = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit\tFür");
+const QString kPerHourHeader
+    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\tAuslastung\tFür");
 // The copy has all columns, and the durations once more, in whole minutes.
 const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
 
@@ -129,6 +131,14 @@ QList<SeenBox> calculate(const QString &quantity, const QString &good)
 QAbstractItemModel *table()
 {
     return ui()->tvKette->model();
+}
+
+QString headers()
+{
+    QStringList texts;
+    for (int column = 0; column < table()->columnCount(); ++column)
+        texts << table()->headerData(column, Qt::Horizontal).toString();
+    return texts.join(QLatin1Char('\t'));
 }
 
 // The rows as the view shows them, one tab-separated line each, with the texts of the columns
@@ -772,6 +782,122 @@ private Q_SLOTS:
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    }
+
+    // "pro Stunde": the target quantity is a rate. Each row shows the rate its good is needed
+    // at and the buildings that keep up, with their load; ticking the box computes the chain
+    // shown again, and unticking it goes back. Choices in the table still count, the number
+    // of buildings is no longer one.
+    void perHour()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QCOMPARE(ui()->chkKetteProStunde->text(), QStringLiteral("pro St&unde"));
+        QVERIFY(!ui()->chkKetteProStunde->isChecked());
+        QVERIFY(calculate(QStringLiteral("200"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(headers(), kHeader);
+
+        // Per hour 5000/97 cycles of Proviant (5 minutes each: 4.3 buildings), 2000/97 of
+        // Brot (12:30 each: 4.3 too) and 600/97 of Wasser.
+        const QStringList rates = { QStringLiteral("Proviant\tProviantlager\t1\t—\t5\t51,55\t206,19\t240\t85,9 %"),
+            QStringLiteral("Brot\tBäckerei\t1\t—\t5\t20,62\t103,1\t120\t85,9 %"),
+            QStringLiteral("Wasser\tBrunnen\t1\t—\t1\t6,19\t61,86\t300\t20,6 %"),
+            QStringLiteral("Mehl\tRohstoff\t\t\t\t\t41,24\t\t") };
+        answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
+        QVERIFY(settled());
+        QVERIFY(ui()->chkKetteProStunde->isChecked());
+        QCOMPARE(headers(), kPerHourHeader);
+        QCOMPARE(shownRows(), rates);
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude"));
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 200, Brunnen 6,19"));
+        QCOMPARE(table()->index(0, TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 206,19 pro Stunde für:\nZiel 200\nBrunnen 6,19"));
+        QVERIFY(!(table()->index(0, TChainModel::Anzahl).flags() & Qt::ItemIsEditable));
+        QVERIFY(table()->index(0, TChainModel::Stufe).flags() & Qt::ItemIsEditable);
+
+        // The copy: plain numbers, the load without its sign, no minutes.
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        const QString copied
+            = QStringList{ QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\t"
+                                          "Auslastung (%)\tFür"),
+                  QStringLiteral(
+                      "Proviant\t\tProviantlager\t1\t—\t5\t51,55\t206,19\t240\t85,9\tZiel 200, Brunnen 6,19"),
+                  QStringLiteral("Brot\t\tBäckerei\t1\t—\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
+                  QStringLiteral("Wasser\t\tBrunnen\t1\t—\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
+                  QStringLiteral("Mehl\t\tRohstoff\t\t\t\t\t41,24\t\t\tBäckerei 41,24"),
+                  QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude") }
+                  .join(QLatin1Char('\n'))
+            + QLatin1Char('\n');
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+
+        // Backstube for the bread: 3 a cycle of 3 minutes at level 3, from flour alone.
+        QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Gebaeude, QStringLiteral("Backstube")));
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t5\t50\t200\t240\t83,3 %"),
+                QStringLiteral("Brot\tBackstube\t3\t—\t2\t33,34\t100\t120\t83,3 %"),
+                QStringLiteral("Mehl\tRohstoff\t\t\t\t\t100\t\t") }));
+        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 7 Gebäude"));
+
+        answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
+        QVERIFY(settled());
+        QCOMPARE(headers(), kHeader);
+        QCOMPARE(
+            shownRows().at(0), QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t50\t200\t200\t4 Stunden 10 Minuten"));
+    }
+
+    // Per hour, a loop that uses up what it makes fails as it does for a quantity, and a
+    // building without a readable cycle time is not counted; the sum line says so.
+    void perHourFailuresAndGaps()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
+        expectNoResultAfter(calculate(QStringLiteral("5"), QStringLiteral("Regen")),
+            QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt."));
+        QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Most")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{
+                QStringLiteral("Most\tKelterei\t1\t—\t\t2\t2\t\t"), QStringLiteral("Obst\tRohstoff\t\t\t\t\t2\t\t") }));
+        QCOMPARE(table()->index(0, TChainModel::Laufzeit).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Die Produktionszeit 'bald' von 'Kelterei' ist nicht lesbar."));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Für 2 Most pro Stunde arbeiten 0 Gebäude (ohne Kelterei: Produktionszeit nicht lesbar)"));
+    }
+
+    // The mode is part of the plan: kept across runs in the plan's section, written only
+    // when it changed.
+    void perHourKeptAcrossRuns()
+    {
+        const QByteArray before = "[Schema]\r\nStyle=Carbon\r\n";
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, before));
+            QVERIFY(!ui()->chkKetteProStunde->isChecked());
+            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            QVERIFY2(
+                !readBytes(program.configPath()).contains("ProStunde"), readBytes(program.configPath()).constData());
+        }
+        {
+            Program program;
+            QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, before));
+            ui()->chkKetteProStunde->setChecked(true);
+            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            config = readBytes(program.configPath());
+            QVERIFY2(config.startsWith(before), config.constData());
+            QVERIFY2(config.contains("[Produktionskette]\r\nProStunde=1\r\n"), config.constData());
+        }
+        Program restarted;
+        QVERIFY(restarted.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(ui()->chkKetteProStunde->isChecked());
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(headers(), kPerHourHeader);
+        QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
+        QVERIFY(settled());
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(readBytes(restarted.configPath()).contains("ProStunde=0\r\n"));
     }
 
     void failingChoiceIsUndone()

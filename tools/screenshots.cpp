@@ -97,6 +97,15 @@ int main(int argc, char *argv[])
         ui->PageControl1->setCurrentWidget(ui->tbsKette);
         QApplication::processEvents();
         saved += frmMain->grab().save(stem + QStringLiteral("-page3.png"));
+        // The same chain per hour, and back.
+        for (const bool perHour : { true, false }) {
+            ui->chkKetteProStunde->setChecked(perHour);
+            while (frmMain->chainModel()->isBusy())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QApplication::processEvents();
+            if (perHour)
+                saved += frmMain->grab().save(stem + QStringLiteral("-page3-perhour.png"));
+        }
         frmTimeCalc->show();
         QApplication::processEvents();
         saved += frmTimeCalc->grab().save(stem + QStringLiteral("-dialog.png"));

@@ -382,14 +382,13 @@ LoopSystem loopSystem(const std::vector<Node> &nodes, const std::vector<qsizetyp
     return system;
 }
 
-// Cycles v with v[g] - sum over consumers h of use / out[g] * v[h] = 1 in floating point,
+// Cycles v with v[g] - sum over consumers h of use / out[g] * v[h] = rhs[g] in floating point,
 // by Gaussian elimination without row exchanges in the order the goods were met: on sparse
 // rows while they stay sparse (a ring fills in one column), on a dense matrix once the rows
 // fill up. Empty when a pivot is not positive: then the loop may not make more than it uses.
-std::vector<double> floatCycles(const LoopSystem &system, const ChainCancel &cancel)
+std::vector<double> floatCycles(const LoopSystem &system, std::vector<double> rhs, const ChainCancel &cancel)
 {
     const size_t m = system.out.size();
-    std::vector<double> rhs(m, 1.0);
     std::vector<std::map<size_t, double>> rows(m);
     std::vector<std::set<size_t>> rowsOfColumn(m);
     for (size_t g = 0; g < m; ++g) {
@@ -475,10 +474,17 @@ std::vector<double> floatCycles(const LoopSystem &system, const ChainCancel &can
     return v;
 }
 
+// Whole cycles w for which every good of the loop makes more than the loop takes of it, and
+// that surplus, out[g] * w[g] - sum over consumers h of use * w[h], above 0 for every good.
+struct GainCertificate {
+    std::vector<mpz_class> cycles;
+    std::vector<mpz_class> surplus;
+};
+
 // Whether the loop makes more of every good than it uses, shown exactly: whole cycles w
 // near a multiple of the floating-point solution for which every good makes more than the
 // loop takes of it. A loop with such cycles has a solution for every demand.
-bool provesGain(const LoopSystem &system, const std::vector<double> &v)
+std::optional<GainCertificate> gainCertificate(const LoopSystem &system, const std::vector<double> &v)
 {
     const size_t m = system.out.size();
     // The scale leaves room for rounding each good's cycles up by one.
@@ -492,22 +498,24 @@ bool provesGain(const LoopSystem &system, const std::vector<double> &v)
     double scale = 4;
     while (scale < 4 * worst + 4)
         scale *= 2;
-    std::vector<mpz_class> w(m);
+    GainCertificate certificate;
+    certificate.cycles.resize(m);
+    certificate.surplus.resize(m);
     for (size_t g = 0; g < m; ++g) {
         const double scaled = std::ceil(v[g] * scale);
         if (!std::isfinite(scaled) || scaled < 1)
-            return false;
-        w[g] = scaled;
+            return std::nullopt;
+        certificate.cycles[g] = scaled;
     }
-    mpz_class balance;
     for (size_t g = 0; g < m; ++g) {
-        balance = bigOf(system.out[g]) * w[g];
+        mpz_class &balance = certificate.surplus[g];
+        balance = bigOf(system.out[g]) * certificate.cycles[g];
         for (const auto &[h, use] : system.usedBy[g])
-            balance -= bigOf(use) * w[h];
+            balance -= bigOf(use) * certificate.cycles[h];
         if (sgn(balance) <= 0)
-            return false;
+            return std::nullopt;
     }
-    return true;
+    return certificate;
 }
 
 // A way round the loop that makes no more than it uses (the product of use / out along it
@@ -573,17 +581,19 @@ int usedAgainstMade(const LoopSystem &system, const std::vector<size_t> &round)
 // above 0 off the diagonal; such a matrix has a solution that is positive everywhere for
 // every demand exactly when every pivot of the elimination without row exchanges is
 // positive. A pivot of 0 or below means the loop uses up at least as much as it makes.
-// Only asked when the cheaper ways above could not tell.
-std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSystem &system, const ChainCancel &cancel)
+// Asked for whole cycles only when the cheaper ways above could not tell; rates per hour
+// always take it, as they are these quantities themselves.
+// Gives up and returns nothing once the elimination has done budget steps: loops of many
+// goods that fill the rows up take long in fractions.
+std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSystem &system, std::vector<mpq_class> rhs,
+    const ChainCancel &cancel, double budget = std::numeric_limits<double>::infinity())
 {
     const size_t m = system.out.size();
     std::vector<std::map<size_t, mpq_class>> rows(m);
     std::vector<std::set<size_t>> rowsOfColumn(m);
-    std::vector<mpq_class> rhs(m);
     for (size_t g = 0; g < m; ++g) {
         rows[g][g] += 1;
         rowsOfColumn[g].insert(g);
-        rhs[g] = mpq_class(bigOf(system.demand[size_t(g)]));
     }
     for (size_t h = 0; h < m; ++h) {
         for (const auto &[g, use] : system.uses[h]) {
@@ -595,6 +605,7 @@ std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSyste
     }
 
     const auto fails = [&] { throwLoopUsesUp(nodes, shortestRound(nodes, system.goods), false); };
+    double work = 0;
     for (size_t k = 0; k < m; ++k) {
         checkCancel(cancel);
         const mpq_class pivot = rows[k][k];
@@ -617,6 +628,9 @@ std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSyste
                 }
             }
             rhs[i] -= factor * rhs[k];
+            work += double(rows[k].size());
+            if (work > budget)
+                return {};
         }
     }
 
@@ -632,14 +646,17 @@ std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSyste
     return x;
 }
 
-// Decides whether the loop makes more than it uses, and names a way round it that does not.
-// Returns whole cycles below the least solution to start from.
-std::vector<qint64> checkLoop(const std::vector<Node> &nodes, const LoopSystem &system, const ChainCancel &cancel)
+// Whether the loop makes more than it uses, as far as the cheap ways can show it: the
+// certificate when shown exactly, none when they could not tell. A way round the loop that
+// uses at least as much as it makes is refused with a message that names it.
+std::optional<GainCertificate> loopGains(
+    const std::vector<Node> &nodes, const LoopSystem &system, const ChainCancel &cancel)
 {
-    const size_t m = system.out.size();
-    const std::vector<double> v = floatCycles(system, cancel);
-    if (!v.empty() && provesGain(system, v))
-        return std::vector<qint64>(m, 0);
+    const std::vector<double> v = floatCycles(system, std::vector<double>(system.out.size(), 1.0), cancel);
+    if (!v.empty()) {
+        if (std::optional<GainCertificate> certificate = gainCertificate(system, v))
+            return certificate;
+    }
 
     const std::vector<size_t> round = losingRound(system, cancel);
     if (!round.empty()) {
@@ -651,9 +668,69 @@ std::vector<qint64> checkLoop(const std::vector<Node> &nodes, const LoopSystem &
             throwLoopUsesUp(nodes, goods, comparison > 0);
         }
     }
+    return std::nullopt;
+}
+
+// Bounds lo <= x <= hi of the exact cycles x of a loop that makes more than it uses, for
+// every outside demand between low and high: a floating-point solution v, and how far the
+// exact one can lie from it. With A the loop's matrix (A c)[g] = out[g] * c[g] - sum over
+// consumers h of use * c[h], x - v = A^-1 (d - A v); A^-1 has no entry below 0, as the
+// certificate's cycles w make A w > 0, so |x - v| <= t * w for the least t with
+// |d - A v| <= t * A w, all of it computed exactly. None when floating point cannot tell.
+std::optional<std::pair<std::vector<mpq_class>, std::vector<mpq_class>>> enclosedCycles(const LoopSystem &system,
+    const GainCertificate &certificate, const std::vector<mpq_class> &low, const std::vector<mpq_class> &high,
+    const ChainCancel &cancel)
+{
+    const size_t m = system.out.size();
+    std::vector<double> rhs(m);
+    for (size_t g = 0; g < m; ++g)
+        rhs[g] = mpq_class((low[g] + high[g]) / 2).get_d() / double(system.out[g]);
+    const std::vector<double> v = floatCycles(system, std::move(rhs), cancel);
+    if (v.empty())
+        return std::nullopt;
+
+    std::vector<mpq_class> exact(m);
+    for (size_t g = 0; g < m; ++g)
+        exact[g] = v[g];
+    mpq_class t = 0;
+    for (size_t g = 0; g < m; ++g) {
+        if (g % 256 == 0)
+            checkCancel(cancel);
+        mpq_class made = bigOf(system.out[g]) * exact[g];
+        for (const auto &[h, use] : system.usedBy[g])
+            made -= bigOf(use) * exact[h];
+        const mpq_class below = abs(low[g] - made);
+        const mpq_class above = abs(high[g] - made);
+        const mpq_class ratio = (below > above ? below : above) / certificate.surplus[g];
+        if (ratio > t)
+            t = ratio;
+    }
+    std::pair<std::vector<mpq_class>, std::vector<mpq_class>> bounds;
+    bounds.first.resize(m);
+    bounds.second.resize(m);
+    for (size_t g = 0; g < m; ++g) {
+        const mpq_class margin = t * certificate.cycles[g];
+        bounds.first[g] = exact[g] - margin;
+        if (sgn(bounds.first[g]) < 0)
+            bounds.first[g] = 0;
+        bounds.second[g] = exact[g] + margin;
+    }
+    return bounds;
+}
+
+// Decides whether the loop makes more than it uses, and names a way round it that does not.
+// Returns whole cycles below the least solution to start from.
+std::vector<qint64> checkLoop(const std::vector<Node> &nodes, const LoopSystem &system, const ChainCancel &cancel)
+{
+    const size_t m = system.out.size();
+    if (loopGains(nodes, system, cancel))
+        return std::vector<qint64>(m, 0);
 
     // The exact quantities lie below the least whole cycles: rounded up, a start.
-    const std::vector<mpq_class> x = solveLoop(nodes, system, cancel);
+    std::vector<mpq_class> demand(m);
+    for (size_t g = 0; g < m; ++g)
+        demand[g] = mpq_class(bigOf(system.demand[g]));
+    const std::vector<mpq_class> x = solveLoop(nodes, system, std::move(demand), cancel);
     std::vector<qint64> start(m);
     for (size_t g = 0; g < m; ++g) {
         mpz_class cycles;
@@ -770,6 +847,134 @@ void loopCycles(std::vector<Node> &nodes, const std::vector<qsizetype> &loop, co
         nodes[size_t(loop[g])].cycles = cycles[g];
 }
 
+// What a building takes of its own product per cycle. A good made alone needs a cycle that
+// makes more than that; otherwise the chain is refused with the loop's message.
+qint64 ownUse(const std::vector<Node> &nodes, qsizetype good)
+{
+    const Node &node = nodes[size_t(good)];
+    qint64 use = 0;
+    for (const Edge &edge : node.ingredients) {
+        if (edge.node == good)
+            use = add(use, edge.use);
+    }
+    if (use >= node.out)
+        throwLoopUsesUp(nodes, { good }, use > node.out);
+    return use;
+}
+
+// Calls visit(consumer, edge) for every ingredient a component's goods take from outside it.
+template <typename Visit>
+void forEachEdgeLeaving(const std::vector<Node> &nodes, const std::vector<qsizetype> &component, Visit visit)
+{
+    const std::set<qsizetype> members(component.begin(), component.end());
+    for (const qsizetype member : component) {
+        const Node &node = nodes[size_t(member)];
+        for (const Edge &edge : node.ingredients) {
+            if (!members.count(edge.node))
+                visit(node, edge);
+        }
+    }
+}
+
+qint64 plus(qint64 a, qint64 b)
+{
+    return add(a, b);
+}
+mpq_class plus(const mpq_class &a, const mpq_class &b)
+{
+    return a + b;
+}
+
+// Each good's demand, and who has it: the target's amount on the target, and what every
+// consumer takes at its cycles. A consumer that takes a good as both its ingredients is one
+// entry.
+template <typename Amount> struct Totals {
+    std::vector<Amount> demand;
+    std::vector<std::vector<std::pair<qsizetype, Amount>>> uses;
+
+    template <typename AmountOf> Totals(const std::vector<Node> &nodes, const Amount &target, AmountOf amountOf)
+    {
+        demand.assign(nodes.size(), Amount(0));
+        uses.resize(nodes.size());
+        demand.front() = target;
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            for (const Edge &edge : nodes[n].ingredients) {
+                const Amount amount = amountOf(n, edge);
+                demand[size_t(edge.node)] = plus(demand[size_t(edge.node)], amount);
+                std::vector<std::pair<qsizetype, Amount>> &to = uses[size_t(edge.node)];
+                if (!to.empty() && to.back().first == qsizetype(n))
+                    to.back().second = plus(to.back().second, amount);
+                else
+                    to.emplace_back(qsizetype(n), amount);
+            }
+        }
+    }
+};
+
+// A rate in hundredths, a hundredth begun counting in full: the page never shows less than
+// is needed.
+qint64 hundredthsUp(const mpq_class &value)
+{
+    const mpq_class scaled = value * 100;
+    mpz_class result;
+    mpz_cdiv_q(result.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
+    return int64Of(result);
+}
+
+// The rows of the chain: the target first, then the other produced goods, then raw materials
+// and goods from stock, each group in the order the walk met them, with their demand and
+// consumers (in the order of the consumers' rows). fill adds what a produced good's row shows
+// of its cycles.
+template <typename Fill>
+void appendRows(std::vector<Node> &nodes, const std::vector<qint64> &demand,
+    std::vector<std::vector<std::pair<qsizetype, qint64>>> uses, qint64 forTarget, ChainResult &result, Fill fill)
+{
+    // The consumers in the order their rows come in, and their buildings' names, which stay
+    // when the rows are made.
+    std::vector<qsizetype> place(nodes.size(), 0);
+    std::vector<QString> buildings(nodes.size());
+    for (size_t n = 0; n < nodes.size(); ++n)
+        buildings[n] = nodes[n].row.building;
+    {
+        qsizetype next = 0;
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
+                place[n] = next++;
+        }
+        for (size_t n = 1; n < nodes.size(); ++n) {
+            if (nodes[n].kind != ChainRow::Kind::Produced)
+                place[n] = next++;
+        }
+    }
+
+    const auto appendRow = [&](size_t n) {
+        Node &node = nodes[n];
+        ChainRow &row = node.row;
+        row.good = node.good;
+        row.kind = node.kind;
+        row.target = n == 0;
+        row.demand = demand[n];
+        row.forTarget = n == 0 ? forTarget : 0;
+        std::vector<std::pair<qsizetype, qint64>> &from = uses[n];
+        std::stable_sort(from.begin(), from.end(),
+            [&place](const auto &a, const auto &b) { return place[size_t(a.first)] < place[size_t(b.first)]; });
+        row.uses.reserve(qsizetype(from.size()));
+        for (const auto &[consumer, amount] : from)
+            row.uses.append(ChainUse{ nodes[size_t(consumer)].good, buildings[size_t(consumer)], amount });
+        if (node.kind == ChainRow::Kind::Produced)
+            fill(node, row);
+        result.rows.append(std::move(row));
+    };
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
+            appendRow(n);
+    }
+    for (size_t n = 1; n < nodes.size(); ++n) {
+        if (nodes[n].kind != ChainRow::Kind::Produced)
+            appendRow(n);
+    }
+}
+
 } // namespace
 
 ChainCatalogue::ChainCatalogue(QList<ChainBuilding> buildings) : m_buildings(std::move(buildings))
@@ -819,6 +1024,26 @@ std::optional<qint64> storedCycleSeconds(const QString &prodZeit)
     return qint64(*minutes) * 60 + *seconds;
 }
 
+QString chainRateText(qint64 hundredths)
+{
+    QString text = QString::number(hundredths / 100);
+    const qint64 rest = hundredths % 100;
+    if (rest == 0)
+        return text;
+    text += QLatin1Char(',') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QString chainLoadText(qint64 permille)
+{
+    QString text = QString::number(permille / 10);
+    if (permille % 10 != 0)
+        text += QLatin1Char(',') + QString::number(permille % 10);
+    return text;
+}
+
 QString chainBuffText(qint32 buff)
 {
     if (buff <= 1)
@@ -851,109 +1076,197 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
             continue;
         if (component.size() == 1) {
             // A good alone, or one whose building takes some of it back: out * c >= demand +
-            // use * c holds from c = demand / (out - use) on, when a cycle makes more than it takes.
+            // use * c holds from c = demand / (out - use), when a cycle makes more than it takes.
             Node &node = nodes[size_t(first)];
-            qint64 use = 0;
-            for (const Edge &edge : node.ingredients) {
-                if (edge.node == first)
-                    use = add(use, edge.use);
-            }
-            if (use >= node.out)
-                throwLoopUsesUp(nodes, component, use > node.out);
-            node.cycles = ceilDiv(node.outsideDemand, node.out - use);
+            node.cycles = ceilDiv(node.outsideDemand, node.out - ownUse(nodes, first));
         } else {
             loopCycles(nodes, component, cancel);
         }
-        const std::set<qsizetype> members(component.begin(), component.end());
-        for (const qsizetype member : component) {
-            const Node &node = nodes[size_t(member)];
-            for (const Edge &edge : node.ingredients) {
-                if (!members.count(edge.node)) {
-                    qint64 &demand = nodes[size_t(edge.node)].outsideDemand;
-                    demand = add(demand, mul(edge.use, node.cycles));
-                }
-            }
-        }
+        forEachEdgeLeaving(nodes, component, [&nodes](const Node &consumer, const Edge &edge) {
+            qint64 &demand = nodes[size_t(edge.node)].outsideDemand;
+            demand = add(demand, mul(edge.use, consumer.cycles));
+        });
     }
 
-    // Each good's demand, and who has it: a consumer that takes a good as both its
-    // ingredients is one entry.
-    std::vector<qint64> demand(nodes.size(), 0);
-    std::vector<std::vector<std::pair<qsizetype, qint64>>> uses(nodes.size());
-    demand.front() = quantity;
-    for (size_t n = 0; n < nodes.size(); ++n) {
-        const Node &node = nodes[n];
-        for (const Edge &edge : node.ingredients) {
-            const qint64 amount = mul(edge.use, node.cycles);
-            demand[size_t(edge.node)] = add(demand[size_t(edge.node)], amount);
-            std::vector<std::pair<qsizetype, qint64>> &to = uses[size_t(edge.node)];
-            if (!to.empty() && to.back().first == qsizetype(n))
-                to.back().second = add(to.back().second, amount);
-            else
-                to.emplace_back(qsizetype(n), amount);
+    Totals<qint64> totals(
+        nodes, quantity, [&nodes](size_t consumer, const Edge &edge) { return mul(edge.use, nodes[consumer].cycles); });
+    appendRows(nodes, totals.demand, std::move(totals.uses), quantity, result, [](Node &node, ChainRow &row) {
+        row.cycles = node.cycles;
+        row.produced = mul(node.out, node.cycles);
+        if (const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit)) {
+            qint64 seconds = 0;
+            if (__builtin_mul_overflow(ceilDiv(node.cycles, row.count), *cycleSeconds, &seconds))
+                throw Failure(QStringLiteral("Die Laufzeit von %1 ist zu groß: %2 Zyklen zu je %3")
+                                  .arg(quotedName(row.building))
+                                  .arg(ceilDiv(node.cycles, row.count))
+                                  .arg(shownValue(row.prodZeit)));
+            row.seconds = seconds;
         }
-    }
-    // The consumers in the order their rows come in, and their buildings' names, which stay
-    // when the rows are made.
-    std::vector<qsizetype> place(nodes.size(), 0);
-    std::vector<QString> buildings(nodes.size());
-    for (size_t n = 0; n < nodes.size(); ++n)
-        buildings[n] = nodes[n].row.building;
-    {
-        qsizetype next = 0;
-        for (size_t n = 0; n < nodes.size(); ++n) {
-            if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
-                place[n] = next++;
-        }
-        for (size_t n = 1; n < nodes.size(); ++n) {
-            if (nodes[n].kind != ChainRow::Kind::Produced)
-                place[n] = next++;
-        }
-    }
-
-    const auto appendRow = [&](size_t n) {
-        Node &node = nodes[n];
-        ChainRow &row = node.row;
-        row.good = node.good;
-        row.kind = node.kind;
-        row.target = n == 0;
-        row.demand = demand[n];
-        row.forTarget = n == 0 ? quantity : 0;
-        std::vector<std::pair<qsizetype, qint64>> &from = uses[n];
-        std::stable_sort(from.begin(), from.end(),
-            [&place](const auto &a, const auto &b) { return place[size_t(a.first)] < place[size_t(b.first)]; });
-        row.uses.reserve(qsizetype(from.size()));
-        for (const auto &[consumer, amount] : from)
-            row.uses.append(ChainUse{ nodes[size_t(consumer)].good, buildings[size_t(consumer)], amount });
-        if (node.kind == ChainRow::Kind::Produced) {
-            row.cycles = node.cycles;
-            row.produced = mul(node.out, node.cycles);
-            if (const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit)) {
-                qint64 seconds = 0;
-                if (__builtin_mul_overflow(ceilDiv(node.cycles, row.count), *cycleSeconds, &seconds))
-                    throw Failure(QStringLiteral("Die Laufzeit von %1 ist zu groß: %2 Zyklen zu je %3")
-                                      .arg(quotedName(row.building))
-                                      .arg(ceilDiv(node.cycles, row.count))
-                                      .arg(shownValue(row.prodZeit)));
-                row.seconds = seconds;
-            }
-        }
-        result.rows.append(std::move(row));
-    };
-    for (size_t n = 0; n < nodes.size(); ++n) {
-        if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
-            appendRow(n);
-    }
-    for (size_t n = 1; n < nodes.size(); ++n) {
-        if (nodes[n].kind != ChainRow::Kind::Produced)
-            appendRow(n);
-    }
+    });
     for (qsizetype i = 0; i < result.rows.size(); ++i) {
         const std::optional<qint64> &seconds = result.rows.at(i).seconds;
         if (seconds && (result.longest < 0 || *seconds > *result.rows.at(result.longest).seconds))
             result.longest = i;
     }
     return result;
+}
+
+namespace {
+
+// The rows of a chain per hour for cycles per hour of every good, rounded only here.
+ChainResult perHourRows(std::vector<Node> nodes, const std::vector<mpq_class> &cycles, qint64 perHour)
+{
+    ChainResult result;
+    result.perHour = true;
+    const Totals<mpq_class> exact(nodes, mpq_class(bigOf(perHour)),
+        [&cycles](size_t consumer, const Edge &edge) { return mpq_class(bigOf(edge.use) * cycles[consumer]); });
+    std::vector<qint64> demand(nodes.size());
+    std::vector<std::vector<std::pair<qsizetype, qint64>>> uses(nodes.size());
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        demand[n] = hundredthsUp(exact.demand[n]);
+        for (const auto &[consumer, amount] : exact.uses[n])
+            uses[n].emplace_back(consumer, hundredthsUp(amount));
+    }
+    const Node *first = nodes.data();
+    appendRows(nodes, demand, std::move(uses), mul(perHour, 100), result, [&](Node &node, ChainRow &row) {
+        const mpq_class &perBuilding = cycles[size_t(&node - first)];
+        row.cycles = hundredthsUp(perBuilding);
+        const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit);
+        if (!cycleSeconds)
+            return;
+        // The hours of work per hour: how many buildings are busy all the time.
+        const mpq_class work = perBuilding * bigOf(*cycleSeconds) / 3600;
+        mpz_class buildings;
+        mpz_cdiv_q(buildings.get_mpz_t(), work.get_num_mpz_t(), work.get_den_mpz_t());
+        if (sgn(buildings) == 0)
+            buildings = 1;
+        row.buildings = int64Of(buildings);
+        result.buildings = add(result.buildings, *row.buildings);
+        row.loadPermille = int64Of(mpz_class(mpq_class(work * 1000 / buildings)));
+        if (*cycleSeconds > 0) {
+            mpz_class capacity;
+            mpz_fdiv_q(capacity.get_mpz_t(), mpz_class(buildings * bigOf(node.out) * 3600 * 100).get_mpz_t(),
+                bigOf(*cycleSeconds).get_mpz_t());
+            row.capacity = int64Of(capacity);
+        }
+    });
+    return result;
+}
+
+// Whether two results per hour show the same figures.
+bool sameFigures(const ChainResult &a, const ChainResult &b)
+{
+    if (a.buildings != b.buildings || a.rows.size() != b.rows.size())
+        return false;
+    for (qsizetype i = 0; i < a.rows.size(); ++i) {
+        const ChainRow &x = a.rows.at(i);
+        const ChainRow &y = b.rows.at(i);
+        if (x.cycles != y.cycles || x.demand != y.demand || x.uses != y.uses || x.buildings != y.buildings
+            || x.loadPermille != y.loadPermille || x.capacity != y.capacity)
+            return false;
+    }
+    return true;
+}
+
+// The chain per hour; with exact false, large loops may be solved in floating point with
+// exact bounds, and none comes back when the figures of the bounds differ.
+std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel, bool exact)
+{
+    ChainResult found;
+    std::vector<Node> nodes = discover(catalogue, target, choices, stock, found, cancel);
+
+    // The same walk as for a quantity, in rational cycles per hour: at a steady rate nothing
+    // is rounded to whole cycles, only the figures of the rows are rounded at the end. Once a
+    // loop has been solved with bounds, each good's cycles lie between low and high.
+    std::vector<mpq_class> outsideLow(nodes.size()), low(nodes.size());
+    std::vector<mpq_class> outsideHigh, high;
+    bool bounded = false;
+    outsideLow.front() = bigOf(perHour);
+    for (const std::vector<qsizetype> &component : loopsInOrder(nodes)) {
+        const qsizetype first = component.front();
+        if (nodes[size_t(first)].kind != ChainRow::Kind::Produced)
+            continue;
+        if (component.size() == 1) {
+            const mpz_class net = bigOf(nodes[size_t(first)].out - ownUse(nodes, first));
+            low[size_t(first)] = outsideLow[size_t(first)] / net;
+            if (bounded)
+                high[size_t(first)] = outsideHigh[size_t(first)] / net;
+        } else {
+            checkCancel(cancel);
+            const LoopSystem system = loopSystem(nodes, component);
+            const size_t m = component.size();
+            const std::optional<GainCertificate> certificate = loopGains(nodes, system, cancel);
+            std::vector<mpq_class> demandLow(m), demandHigh(m);
+            for (size_t g = 0; g < m; ++g) {
+                demandLow[g] = outsideLow[size_t(component[g])];
+                demandHigh[g] = bounded ? outsideHigh[size_t(component[g])] : demandLow[g];
+            }
+            // In fractions while the rows stay sparse; a loop whose rows fill up is solved in
+            // floating point with exact bounds, where its gain is shown.
+            const double budget = exact || !certificate ? std::numeric_limits<double>::infinity()
+                                                        : 64.0 * double(m) + double(m) * double(m) / 8.0;
+            std::vector<mpq_class> xLow = solveLoop(nodes, system, demandLow, cancel, budget);
+            std::vector<mpq_class> xHigh;
+            if (!xLow.empty())
+                xHigh = demandHigh == demandLow ? xLow : solveLoop(nodes, system, demandHigh, cancel, budget);
+            if (xLow.empty() || xHigh.empty()) {
+                if (auto bounds = enclosedCycles(system, *certificate, demandLow, demandHigh, cancel)) {
+                    xLow = std::move(bounds->first);
+                    xHigh = std::move(bounds->second);
+                } else {
+                    xLow = solveLoop(nodes, system, demandLow, cancel);
+                    xHigh = demandHigh == demandLow ? xLow : solveLoop(nodes, system, demandHigh, cancel);
+                    for (size_t g = 0; g < m; ++g) {
+                        xLow[g] /= bigOf(system.out[g]);
+                        xHigh[g] /= bigOf(system.out[g]);
+                    }
+                }
+            } else {
+                for (size_t g = 0; g < m; ++g) {
+                    xLow[g] /= bigOf(system.out[g]);
+                    xHigh[g] /= bigOf(system.out[g]);
+                }
+            }
+            if (!bounded && xLow != xHigh) {
+                outsideHigh = outsideLow;
+                high = low;
+                bounded = true;
+            }
+            for (size_t g = 0; g < m; ++g) {
+                low[size_t(component[g])] = std::move(xLow[g]);
+                if (bounded)
+                    high[size_t(component[g])] = std::move(xHigh[g]);
+            }
+        }
+        forEachEdgeLeaving(nodes, component, [&](const Node &consumer, const Edge &edge) {
+            const size_t from = size_t(&consumer - nodes.data());
+            outsideLow[size_t(edge.node)] += bigOf(edge.use) * low[from];
+            if (bounded)
+                outsideHigh[size_t(edge.node)] += bigOf(edge.use) * high[from];
+        });
+    }
+
+    ChainResult result = perHourRows(bounded ? nodes : std::move(nodes), low, perHour);
+    if (bounded && !sameFigures(result, perHourRows(std::move(nodes), high, perHour)))
+        return std::nullopt;
+    result.skipped = std::move(found.skipped);
+    result.skippedBuildings = std::move(found.skippedBuildings);
+    return result;
+}
+
+} // namespace
+
+ChainResult computeChainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
+{
+    // Every figure is a rounded value of monotone functions of the cycles, but the load,
+    // which is monotone while the number of buildings stays: when the bounds give the same
+    // figures, so does every value between them, the exact one among them. Where a figure
+    // lies on a rounding step, the bounds part and the loops are solved exactly.
+    if (std::optional<ChainResult> result = chainPerHour(catalogue, target, perHour, choices, stock, cancel, false))
+        return std::move(*result);
+    return *chainPerHour(catalogue, target, perHour, choices, stock, cancel, true);
 }
 
 qint64 chainMinutes(qint64 seconds)

@@ -93,8 +93,16 @@ struct ChainRow {
     qint64 produced = 0;
     // Time until the good is done; none when the stored cycle time cannot be read.
     std::optional<qint64> seconds;
+    // Per hour only, when the stored cycle time can be read: the buildings of the chosen kind
+    // that keep up working side by side, at least one; how busy they are in thousandths,
+    // rounded down; and what they make per hour at full load in hundredths, rounded down
+    // (none for a cycle time of 0).
+    std::optional<qint64> buildings;
+    qint64 loadPermille = 0;
+    std::optional<qint64> capacity;
 
-    // Every row: what the chain and the target take of the good ...
+    // Every row: what the chain and the target take of the good (per hour: in hundredths of a
+    // piece per hour, rounded up, as are the cycles per hour above and each consumer's part) ...
     qint64 demand = 0;
     // ... that is: the target quantity (on the target's own row, 0 elsewhere), and what each
     // consumer takes, in the order of the rows of the consumers' goods.
@@ -103,6 +111,10 @@ struct ChainRow {
 };
 
 struct ChainResult {
+    // Computed for a rate per hour rather than for a quantity once; then the buildings of all
+    // rows whose cycle time can be read, added up.
+    bool perHour = false;
+    qint64 buildings = 0;
     // Target first, then the other produced goods, then raw materials and goods taken
     // from stock, each group in the order a breadth-first walk from the target meets them.
     QList<ChainRow> rows;
@@ -126,6 +138,17 @@ public:
 // and their ingredients are not needed; the target itself is always produced.
 ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel = {});
+
+// The chain of a steady rate of perHour pieces of target per hour: the rates each good is
+// needed at and the buildings that keep up with them. Loops are solved exactly in rational
+// numbers; the figures are rounded only when they are put into the rows.
+ChainResult computeChainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel = {});
+
+// A rate of hundredths as the page shows it: "12,5", "0,34", "7".
+QString chainRateText(qint64 hundredths);
+// A load of thousandths in per cent: "99,5", "100".
+QString chainLoadText(qint64 permille);
 
 // The texts of the levels from first to highest, for a level editor.
 QStringList chainLevelTexts(qint32 first, qint32 highest);

@@ -47,32 +47,14 @@ QString copiedCell(QString text)
     return text;
 }
 
-// Who takes how much of a good: "Ziel 20" on the target's row first, then each consumer's
-// building and amount. A building name that stands for two consumers gets its good added.
-QStringList consumersOf(const calc::ChainRow &row)
-{
-    QStringList parts;
-    if (row.target)
-        parts << QStringLiteral("Ziel ") + QString::number(row.forTarget);
-    QHash<QString, int> names;
-    for (const calc::ChainUse &use : row.uses)
-        ++names[use.building];
-    for (const calc::ChainUse &use : row.uses) {
-        const QString name = names.value(use.building) > 1
-            ? use.building + QStringLiteral(" (") + use.good + QLatin1Char(')')
-            : use.building;
-        parts << name + QLatin1Char(' ') + QString::number(use.amount);
-    }
-    return parts;
-}
-
 // The cell shows the first few consumers; the tooltip and the copy have them all.
 constexpr qsizetype kConsumersShown = 4;
 
-bool isNumberColumn(int column)
+bool isNumberColumn(int column, bool perHour)
 {
     return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
-        || column == TChainModel::Bedarf || column == TChainModel::Produziert;
+        || column == TChainModel::Bedarf || column == TChainModel::Produziert
+        || (perHour && column == TChainModel::Laufzeit);
 }
 
 } // namespace
@@ -93,12 +75,16 @@ TChainModel::~TChainModel()
         thread->wait();
 }
 
-void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity)
+void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity, bool perHour)
 {
     clear();
     m_catalogue = std::move(catalogue);
     m_target = target;
     m_quantity = quantity;
+    if (perHour != m_perHour) {
+        m_perHour = perHour;
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    }
     dropStaleChoices();
     recompute(false);
 }
@@ -163,21 +149,24 @@ void TChainModel::recompute(bool undoChoice)
     // Each computation on a thread of its own, made for it: a new one supersedes a running one
     // at once, whatever the old one is still doing.
     auto outcome = std::make_shared<Outcome>();
-    QThread *thread = QThread::create([catalogue = m_catalogue, target = m_target, quantity = m_quantity,
-                                          choices = m_choices, stock = m_stock, flag = m_cancel, outcome] {
-        try {
-            outcome->result
-                = calc::computeChain(catalogue, target, quantity, choices, stock, [&flag] { return flag->load(); });
-        } catch (const calc::ChainCancelled &) {
-            outcome->cancelled = true;
-        } catch (const Failure &failure) {
-            outcome->failure = failure.text();
-        } catch (const std::bad_alloc &) {
-            outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
-        } catch (const std::exception &error) {
-            outcome->failure = QString::fromLocal8Bit(error.what());
-        }
-    });
+    QThread *thread
+        = QThread::create([catalogue = m_catalogue, target = m_target, quantity = m_quantity, perHour = m_perHour,
+                              choices = m_choices, stock = m_stock, flag = m_cancel, outcome] {
+              try {
+                  const auto cancelled = [&flag] { return flag->load(); };
+                  outcome->result = perHour
+                      ? calc::computeChainPerHour(catalogue, target, quantity, choices, stock, cancelled)
+                      : calc::computeChain(catalogue, target, quantity, choices, stock, cancelled);
+              } catch (const calc::ChainCancelled &) {
+                  outcome->cancelled = true;
+              } catch (const Failure &failure) {
+                  outcome->failure = failure.text();
+              } catch (const std::bad_alloc &) {
+                  outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
+              } catch (const std::exception &error) {
+                  outcome->failure = QString::fromLocal8Bit(error.what());
+              }
+          });
     thread->setParent(this);
     m_running = thread;
     QObject::connect(
@@ -342,6 +331,22 @@ QString TChainModel::skippedDetails() const
 
 QString TChainModel::summary() const
 {
+    if (m_hasResult && m_result.perHour) {
+        QString line = QStringLiteral("Für ") + QString::number(m_quantity) + QLatin1Char(' ') + m_target
+            + QStringLiteral(" pro Stunde ")
+            + (m_result.buildings == 1 ? QStringLiteral("arbeitet ") : QStringLiteral("arbeiten "))
+            + QString::number(m_result.buildings) + QStringLiteral(" Gebäude");
+        // Buildings whose cycle time cannot be read are not counted; the line says which.
+        QStringList uncounted;
+        for (const calc::ChainRow &row : m_result.rows) {
+            if (row.kind == calc::ChainRow::Kind::Produced && !row.buildings && !uncounted.contains(row.building))
+                uncounted.append(row.building);
+        }
+        if (!uncounted.isEmpty())
+            line
+                += QStringLiteral(" (ohne %1: Produktionszeit nicht lesbar)").arg(uncounted.join(QStringLiteral(", ")));
+        return line;
+    }
     if (!m_hasResult || m_result.longest < 0)
         return QString();
     const calc::ChainRow &row = m_result.rows.at(m_result.longest);
@@ -358,9 +363,14 @@ QString TChainModel::tabSeparated() const
     // can add up. The numbers have no group separators.
     QStringList lines;
     QStringList cells;
-    for (int column = 0; column < ColumnCount; ++column)
-        cells << headerData(column, Qt::Horizontal).toString();
-    cells << QStringLiteral("Laufzeit (Minuten)");
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (m_perHour && column == Laufzeit)
+            cells << headerData(column, Qt::Horizontal).toString() + QStringLiteral(" (%)");
+        else
+            cells << headerData(column, Qt::Horizontal).toString();
+    }
+    if (!m_perHour)
+        cells << QStringLiteral("Laufzeit (Minuten)");
     lines << cells.join(QLatin1Char('\t'));
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
@@ -369,12 +379,16 @@ QString TChainModel::tabSeparated() const
                 cells << (!row.target && m_stock.contains(row.good) ? QStringLiteral("ja") : QString());
             else if (column == Fuer)
                 cells << copiedCell(consumersOf(row).join(QStringLiteral(", ")));
+            else if (m_perHour && column == Laufzeit)
+                cells << (row.buildings ? calc::chainLoadText(row.loadPermille) : QString());
             else
                 cells << copiedCell(cellText(row, column));
         }
-        cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
-                ? QString::number(calc::chainMinutes(*row.seconds))
-                : QString());
+        if (!m_perHour) {
+            cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
+                    ? QString::number(calc::chainMinutes(*row.seconds))
+                    : QString());
+        }
         lines << cells.join(QLatin1Char('\t'));
     }
     lines << copiedCell(summary());
@@ -391,6 +405,30 @@ int TChainModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString TChainModel::amountText(qint64 amount) const
+{
+    return m_perHour ? calc::chainRateText(amount) : QString::number(amount);
+}
+
+QStringList TChainModel::consumersOf(const calc::ChainRow &row) const
+{
+    // "Ziel 20" on the target's row first, then each consumer's building and amount. A
+    // building name that stands for two consumers gets its good added.
+    QStringList parts;
+    if (row.target)
+        parts << QStringLiteral("Ziel ") + amountText(row.forTarget);
+    QHash<QString, int> names;
+    for (const calc::ChainUse &use : row.uses)
+        ++names[use.building];
+    for (const calc::ChainUse &use : row.uses) {
+        const QString name = names.value(use.building) > 1
+            ? use.building + QStringLiteral(" (") + use.good + QLatin1Char(')')
+            : use.building;
+        parts << name + QLatin1Char(' ') + amountText(use.amount);
+    }
+    return parts;
+}
+
 QString TChainModel::cellText(const calc::ChainRow &row, int column) const
 {
     using Kind = calc::ChainRow::Kind;
@@ -400,7 +438,7 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     if (column == Lager)
         return QString();
     if (column == Bedarf)
-        return QString::number(row.demand);
+        return amountText(row.demand);
     if (column == Fuer) {
         const QStringList parts = consumersOf(row);
         if (parts.size() <= kConsumersShown)
@@ -410,6 +448,20 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     }
     if (row.kind != Kind::Produced)
         return column == Gebaeude ? (row.kind == Kind::Stock ? kAusLager : kRohstoff) : QString();
+    if (m_perHour) {
+        switch (column) {
+        case Anzahl:
+            return row.buildings ? QString::number(*row.buildings) : QString();
+        case Zyklen:
+            return calc::chainRateText(row.cycles);
+        case Produziert:
+            return row.capacity ? calc::chainRateText(*row.capacity) : QString();
+        case Laufzeit:
+            return row.buildings ? calc::chainLoadText(row.loadPermille) + QStringLiteral(" %") : QString();
+        default:
+            break;
+        }
+    }
     switch (column) {
     case Gebaeude:
         return row.building;
@@ -440,7 +492,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cellText(row, column);
     case Qt::EditRole:
-        if (column == Anzahl)
+        if (column == Anzahl && !m_perHour)
             return row.count;
         return cellText(row, column);
     case Qt::CheckStateRole:
@@ -458,7 +510,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
             return buffTexts();
         return {};
     case Qt::TextAlignmentRole:
-        if (isNumberColumn(column))
+        if (isNumberColumn(column, m_perHour))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::FontRole:
@@ -469,11 +521,15 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::ToolTipRole:
-        if (column == Laufzeit && row.kind == calc::ChainRow::Kind::Produced && !row.seconds)
+        if (column == Laufzeit && row.kind == calc::ChainRow::Kind::Produced && !calc::storedCycleSeconds(row.prodZeit))
             return QStringLiteral("Die Produktionszeit '%1' von '%2' ist nicht lesbar.")
                 .arg(row.prodZeit, row.building);
         if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+        if (column == Fuer && m_perHour) {
+            return QStringLiteral("Bedarf %1 pro Stunde für:\n").arg(amountText(row.demand))
+                + consumersOf(row).join(QLatin1Char('\n'));
+        }
         if (column == Fuer)
             return QStringLiteral("Bedarf %1 für:\n").arg(row.demand) + consumersOf(row).join(QLatin1Char('\n'));
         return {};
@@ -492,10 +548,30 @@ QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int r
     static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"),
         QStringLiteral("Stufe"), QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"),
         QStringLiteral("Bedarf"), QStringLiteral("Produziert"), QStringLiteral("Laufzeit"), QStringLiteral("Für") };
+    static const QStringList perHourHeaders
+        = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"), QStringLiteral("Stufe"),
+              QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen/h"), QStringLiteral("Bedarf/h"),
+              QStringLiteral("Leistung/h"), QStringLiteral("Auslastung"), QStringLiteral("Für") };
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return headers.at(section);
+        return (m_perHour ? perHourHeaders : headers).at(section);
+    if (role == Qt::ToolTipRole && m_perHour) {
+        switch (section) {
+        case Anzahl:
+            return QStringLiteral("So viele Gebäude müssen nebeneinander arbeiten, um mitzuhalten (aufgerundet)");
+        case Zyklen:
+            return QStringLiteral("Zyklen pro Stunde, alle Gebäude zusammen");
+        case Bedarf:
+            return QStringLiteral("So viel wird pro Stunde gebraucht (auf Hundertstel aufgerundet)");
+        case Produziert:
+            return QStringLiteral("So viel stellen diese Gebäude bei voller Auslastung pro Stunde her");
+        case Laufzeit:
+            return QStringLiteral("So viel ihrer Zeit arbeiten diese Gebäude");
+        default:
+            break;
+        }
+    }
     if (role == Qt::ToolTipRole && section == Lager)
         return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
     if (role == Qt::ToolTipRole && section == Fuer)
@@ -513,7 +589,8 @@ Qt::ItemFlags TChainModel::flags(const QModelIndex &index) const
     if (column == Lager && !row.target)
         result |= Qt::ItemIsUserCheckable;
     const bool produced = row.kind == calc::ChainRow::Kind::Produced;
-    if (produced && (column == Stufe || column == Buff || column == Anzahl))
+    // Per hour the number of buildings is what the chain works out, not a choice.
+    if (produced && (column == Stufe || column == Buff || (column == Anzahl && !m_perHour)))
         result |= Qt::ItemIsEditable;
     // A good with one producer leaves nothing to choose.
     if (produced && column == Gebaeude && row.producers.size() > 1)
@@ -575,6 +652,8 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
             choice.buff = calc::chainBuffFromText(text);
             break;
         case Anzahl: {
+            if (m_perHour)
+                return false;
             const qint32 count = calc::wholeNumberOr(text, 0);
             if (count < 1 || count > calc::kChainMaxCount)
                 return false;

@@ -28,9 +28,12 @@ public:
 
     explicit TChainModel(QObject *parent = nullptr);
 
-    // Computes the chain of quantity pieces of target from the given buildings. The table
-    // is emptied at once; a failure leaves it empty and is shown as the failure message.
-    void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity);
+    // Computes the chain of quantity pieces of target from the given buildings, or with
+    // perHour of a steady rate of quantity pieces an hour. The table is emptied at once; a
+    // failure leaves it empty and is shown as the failure message.
+    void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity, bool perHour = false);
+    // Whether the table shows rates per hour (from the last calculate()).
+    bool perHour() const { return m_perHour; }
     // The plan: the user's choices per good and the goods taken from stock, kept across runs.
     const QHash<QString, calc::ChainChoice> &choices() const { return m_choices; }
     const QSet<QString> &stock() const { return m_stock; }
@@ -46,7 +49,8 @@ public:
     void cancel();
 
     // When everything is done: "Alles ist nach <duration> fertig (<building>)", with the
-    // duration of the row that takes longest, rounded up to the minute; empty without result.
+    // duration of the row that takes longest, rounded up to the minute; per hour, how many
+    // buildings work for the target rate. Empty without result.
     QString summary() const;
     // What the page's status line shows: the summary, and the producers left out because of
     // faulty data; or that the last computation was cancelled.
@@ -54,8 +58,9 @@ public:
     // The messages of the producers left out, one a line.
     QString skippedDetails() const;
     // The table as tab-separated lines with the header and the summary, for a spreadsheet,
-    // the durations also as whole minutes in a column of their own. A
-    // tab or line break inside a name becomes a space, so that every row keeps its columns.
+    // the durations also as whole minutes in a column of their own, loads without the per
+    // cent sign. A tab or line break inside a name becomes a space, so that every row keeps
+    // its columns.
     QString tabSeparated() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -97,10 +102,15 @@ private:
     // Puts the goods of result that are shown already in the order they are shown in.
     void keepOrder(calc::ChainResult &result) const;
     QString cellText(const calc::ChainRow &row, int column) const;
+    // Who takes how much of a good, the target first: "Ziel 20", "Schmiede 12,5".
+    QStringList consumersOf(const calc::ChainRow &row) const;
+    // An amount of the table: pieces, or per hour hundredths of them.
+    QString amountText(qint64 amount) const;
 
     calc::ChainCatalogue m_catalogue;
     QString m_target;
     qint64 m_quantity = 0;
+    bool m_perHour = false;
     bool m_hasResult = false;
     calc::ChainResult m_result;
     QHash<QString, calc::ChainChoice> m_choices;

@@ -352,6 +352,7 @@ void TfrmMain::wireEvents()
     on(m_buffGroup, &QButtonGroup::idClicked, &TfrmMain::rgrpBuffClick);
     on(ui->btnKetteBerechnen, &QPushButton::clicked, &TfrmMain::btnKetteBerechnenClick);
     on(ui->btnKetteKopieren, &QPushButton::clicked, &TfrmMain::btnKetteKopierenClick);
+    on(ui->chkKetteProStunde, &QCheckBox::toggled, &TfrmMain::chkKetteProStundeClick);
     on(ui->tvKette->findChild<QAction *>(QStringLiteral("actKetteKopieren")), &QAction::triggered,
         &TfrmMain::btnKetteKopierenClick);
     QObject::connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -838,7 +839,16 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
     const QString target = ui->cbxKetteWare->currentText();
     if (catalogue.producers(target).isEmpty())
         throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
-    m_chain->calculate(std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()));
+    m_chain->calculate(
+        std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()), ui->chkKetteProStunde->isChecked());
+}
+
+void TfrmMain::chkKetteProStundeClick(QObject *sender)
+{
+    // The figures shown answer the other question: they go, and the chain is computed again
+    // for the same input where there is one to compute.
+    if (m_chain->hasResult() || m_chain->isBusy())
+        btnKetteBerechnenClick(sender);
 }
 
 void TfrmMain::btnKetteAbbrechenClick(QObject *)
@@ -942,8 +952,10 @@ namespace {
 // The chain's plan in the settings file: section "Produktionskette", "Anzahl" entries
 // "Wahl1", "Wahl2", ... each "good;building;level;buff;count;from stock". The names are
 // percent-encoded, so that no separator, line break or blank in them breaks the line.
+// "ProStunde" is 1 when the page computes rates per hour.
 const QString kPlanSection = QStringLiteral("Produktionskette");
 const QString kPlanCount = QStringLiteral("Anzahl");
+const QString kPlanPerHour = QStringLiteral("ProStunde");
 // More entries than any database has goods are not read.
 constexpr qint32 kMaxPlanEntries = 100000;
 
@@ -1022,6 +1034,8 @@ void TfrmMain::ReadSavedStyle(QObject *)
     m_stockAtStart.clear();
     readPlan(file, m_planAtStart, m_stockAtStart);
     m_chain->setPlan(m_planAtStart, m_stockAtStart);
+    m_perHourAtStart = settings::readOnOff(file.value(kPlanSection, kPlanPerHour));
+    ui->chkKetteProStunde->setChecked(m_perHourAtStart);
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
 }
@@ -1046,6 +1060,9 @@ void TfrmMain::WriteUsedStyle(QObject *)
     const QSet<QString> stock = m_chain->stock();
     if (plan != m_planAtStart || stock != m_stockAtStart)
         writePlan(file, plan, stock);
+    const bool perHour = ui->chkKetteProStunde->isChecked();
+    if (perHour != m_perHourAtStart)
+        file.setValue(kPlanSection, kPlanPerHour, perHour ? QStringLiteral("1") : QStringLiteral("0"));
     // The user's config folder is made at the first close; should that fail, so does the write.
     locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
@@ -1055,6 +1072,7 @@ void TfrmMain::WriteUsedStyle(QObject *)
     m_takeOverAtStart = takeOver;
     m_planAtStart = plan;
     m_stockAtStart = stock;
+    m_perHourAtStart = perHour;
 }
 
 void TfrmMain::mnuPlanZuruecksetzenClick(QObject *)

@@ -84,6 +84,8 @@ public:
     void btnKetteBerechnenClick(QObject *sender);
     void btnKetteKopierenClick(QObject *sender);
     void btnKetteAbbrechenClick(QObject *sender);
+    // The switch between a quantity and a rate per hour: a chain shown is computed anew.
+    void chkKetteProStundeClick(QObject *sender);
     TChainModel *chainModel() const { return m_chain; }
     void mnuPlanZuruecksetzenClick(QObject *sender);
 
@@ -153,6 +155,7 @@ private:
     // The chain's plan as the settings file had it at start or at the last write.
     QHash<QString, calc::ChainChoice> m_planAtStart;
     QSet<QString> m_stockAtStart;
+    bool m_perHourAtStart = false;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;
