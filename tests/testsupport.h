@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,13 @@
 
 #include <functional>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace testsupport {
 
@@ -154,9 +163,36 @@ public:
     // nothing installed on the machine, and nothing of an earlier test, takes part.
     Program()
     {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("data"))));
+#ifdef Q_OS_WIN
+        // Windows' user folders are known folders, not variables: Qt's test mode moves them to
+        // %LOCALAPPDATA%/qttest, emptied here. The system's folder (ProgramData) stays the
+        // machine's own; the tests put nothing there.
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(userDataFolder()).removeRecursively();
+        QDir(userConfigFolder()).removeRecursively();
+#else
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userDataFolder()));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(userFolders.filePath(QStringLiteral("system"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("config"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfigFolder()));
+#endif
+    }
+
+    // The user's data and config folders the program sees.
+    QString userDataFolder() const
+    {
+#ifdef Q_OS_WIN
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
+        return userFolders.filePath(QStringLiteral("data"));
+#endif
+    }
+    QString userConfigFolder() const
+    {
+#ifdef Q_OS_WIN
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#else
+        return userFolders.filePath(QStringLiteral("config"));
+#endif
     }
 
     // Writes fennrath.db3 from sql (schema and rows by default) and, when given, the
@@ -186,7 +222,10 @@ public:
         return running;
     }
 
-    ~Program() { end(); }
+    ~Program()
+    {
+        end();
+    }
 
     void end()
     {
@@ -196,9 +235,18 @@ public:
         }
     }
 
-    QString databasePath() const { return dir.filePath(QStringLiteral("fennrath.db3")); }
-    QString configPath() const { return dir.filePath(QStringLiteral("velmarrozedide.cfg")); }
-    Ui::TfrmMain *ui() const { return frmMain->form(); }
+    QString databasePath() const
+    {
+        return dir.filePath(QStringLiteral("fennrath.db3"));
+    }
+    QString configPath() const
+    {
+        return dir.filePath(QStringLiteral("velmarrozedide.cfg"));
+    }
+    Ui::TfrmMain *ui() const
+    {
+        return frmMain->form();
+    }
 
     QTemporaryDir userFolders;
     QTemporaryDir dir;
@@ -240,6 +288,18 @@ inline QStringList itemsOf(const QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         items.append(box->itemText(i));
     return items;
+}
+
+// Whether the test runs under Wine rather than on Windows itself; Wine's ntdll has a function
+// of its own that tells its version.
+inline bool runningUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
 }
 
 } // namespace testsupport

@@ -115,15 +115,33 @@ private Q_SLOTS:
 
     void startTime_data();
     void startTime();
+
+private:
+    // Whether local time is Central European, with the daylight-saving changes of 2026.
+    bool m_centralEuropean = false;
 };
 
 void TestCalc::initTestCase()
 {
     // The start-time cases include daylight-saving nights, so the local zone must be known.
+#ifdef Q_OS_WIN
+    // Windows' C runtime reads only "CET-1CEST"-like names from TZ, with the American dates
+    // of the changes; local time must be the system's time zone, which scripts/windows sets
+    // for Wine. Under any other zone the daylight-saving rows are skipped.
+    qunsetenv("TZ");
+    _tzset();
+    m_centralEuropean = local(2026, 1, 15, 12, 0).offsetFromUtc() == 3600
+        && local(2026, 7, 15, 12, 0).offsetFromUtc() == 7200 && !local(2026, 3, 29, 2, 30).isValid()
+        && local(2026, 3, 28, 2, 30).isValid();
+    if (!m_centralEuropean)
+        qWarning("Local time is not Central European; the daylight-saving rows are skipped.");
+#else
     qputenv("TZ", "Europe/Berlin");
     tzset();
     QCOMPARE(local(2026, 1, 15, 12, 0).offsetFromUtc(), 3600);
     QCOMPARE(local(2026, 7, 15, 12, 0).offsetFromUtc(), 7200);
+    m_centralEuropean = true;
+#endif
 }
 
 void TestCalc::parseWholeNumber_data()
@@ -610,58 +628,60 @@ void TestCalc::startTime_data()
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QDateTime>("end");
     QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("daylightSaving");
 
     const QDateTime monday = local(2026, 6, 15, 10, 20);
 
     QTest::newRow("ends later today")
         << monday << qint64(360) << QTime(20, 0) << local(2026, 6, 15, 14, 0) << local(2026, 6, 15, 20, 0)
-        << QStringLiteral("Wenn Du den Buff heute um 14:00 Uhr startest, endet er heute um 20:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 14:00 Uhr startest, endet er heute um 20:00 Uhr.") << false;
     QTest::newRow("starts and ends tomorrow")
         << monday << qint64(360) << QTime(8, 0) << local(2026, 6, 16, 2, 0) << local(2026, 6, 16, 8, 0)
-        << QStringLiteral("Wenn Du den Buff morgen um 02:00 Uhr startest, endet er morgen um 08:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff morgen um 02:00 Uhr startest, endet er morgen um 08:00 Uhr.") << false;
     QTest::newRow("ends after midnight")
         << monday << qint64(360) << QTime(3, 0) << local(2026, 6, 15, 21, 0) << local(2026, 6, 16, 3, 0)
-        << QStringLiteral("Wenn Du den Buff heute um 21:00 Uhr startest, endet er morgen um 03:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 21:00 Uhr startest, endet er morgen um 03:00 Uhr.") << false;
     QTest::newRow("same hour starts now")
         << monday << qint64(360) << QTime(16, 45) << monday << local(2026, 6, 15, 16, 20)
-        << QStringLiteral("Wenn Du den Buff heute um 10:20 Uhr startest, endet er heute um 16:20 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 10:20 Uhr startest, endet er heute um 16:20 Uhr.") << false;
     QTest::newRow("seconds of the target count")
         << monday << qint64(360) << QTime(20, 0, 30) << local(2026, 6, 15, 14, 0, 30) << local(2026, 6, 15, 20, 0, 30)
-        << QStringLiteral("Wenn Du den Buff heute um 14:00 Uhr startest, endet er heute um 20:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 14:00 Uhr startest, endet er heute um 20:00 Uhr.") << false;
     QTest::newRow("no duration, later hour")
         << monday << qint64(0) << QTime(15, 0) << local(2026, 6, 15, 15, 0) << local(2026, 6, 15, 15, 0)
-        << QStringLiteral("Wenn Du den Buff heute um 15:00 Uhr startest, endet er heute um 15:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 15:00 Uhr startest, endet er heute um 15:00 Uhr.") << false;
     QTest::newRow("no duration, same hour")
         << monday << qint64(0) << QTime(10, 50) << monday << monday
-        << QStringLiteral("Wenn Du den Buff heute um 10:20 Uhr startest, endet er heute um 10:20 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 10:20 Uhr startest, endet er heute um 10:20 Uhr.") << false;
     QTest::newRow("long buff ends on a named day")
         << monday << qint64(3000) << QTime(20, 0) << local(2026, 6, 15, 18, 0) << local(2026, 6, 17, 20, 0)
-        << QStringLiteral("Wenn Du den Buff heute um 18:00 Uhr startest, endet er am Mittwoch um 20:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 18:00 Uhr startest, endet er am Mittwoch um 20:00 Uhr.") << false;
     QTest::newRow("long buff starts tomorrow")
         << monday << qint64(3000) << QTime(8, 0) << local(2026, 6, 16, 6, 0) << local(2026, 6, 18, 8, 0)
-        << QStringLiteral("Wenn Du den Buff morgen um 06:00 Uhr startest, endet er am Donnerstag um 08:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff morgen um 06:00 Uhr startest, endet er am Donnerstag um 08:00 Uhr.")
+        << false;
 
     // Spring: on 29 March 2026 the clock jumps from 02:00 to 03:00.
     const QDateTime springEve = local(2026, 3, 28, 23, 30);
     QTest::newRow("spring, ends in the target hour")
         << springEve << qint64(180) << QTime(3, 40) << springEve << local(2026, 3, 29, 3, 30)
-        << QStringLiteral("Wenn Du den Buff heute um 23:30 Uhr startest, endet er morgen um 03:30 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 23:30 Uhr startest, endet er morgen um 03:30 Uhr.") << true;
     QTest::newRow("spring, later target")
         << springEve << qint64(180) << QTime(5, 0) << local(2026, 3, 29, 1, 0) << local(2026, 3, 29, 5, 0)
-        << QStringLiteral("Wenn Du den Buff morgen um 01:00 Uhr startest, endet er morgen um 05:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff morgen um 01:00 Uhr startest, endet er morgen um 05:00 Uhr.") << true;
     QTest::newRow("spring, target in the skipped hour")
         << local(2026, 3, 28, 20, 0) << qint64(60) << QTime(2, 30) << local(2026, 3, 29, 1, 30)
         << local(2026, 3, 29, 3, 30)
-        << QStringLiteral("Wenn Du den Buff morgen um 01:30 Uhr startest, endet er morgen um 03:30 Uhr.");
+        << QStringLiteral("Wenn Du den Buff morgen um 01:30 Uhr startest, endet er morgen um 03:30 Uhr.") << true;
 
     // Autumn: on 25 October 2026 the clock goes back from 03:00 to 02:00.
     const QDateTime autumnEve = local(2026, 10, 24, 23, 30);
     QTest::newRow("autumn, starts in the first 02:00 hour")
         << autumnEve << qint64(180) << QTime(4, 0) << utc(2026, 10, 25, 0, 0) << local(2026, 10, 25, 4, 0)
-        << QStringLiteral("Wenn Du den Buff morgen um 02:00 Uhr startest, endet er morgen um 04:00 Uhr.");
+        << QStringLiteral("Wenn Du den Buff morgen um 02:00 Uhr startest, endet er morgen um 04:00 Uhr.") << true;
     QTest::newRow("autumn, ends in the repeated hour")
         << autumnEve << qint64(240) << QTime(2, 0) << autumnEve << utc(2026, 10, 25, 1, 30)
-        << QStringLiteral("Wenn Du den Buff heute um 23:30 Uhr startest, endet er morgen um 02:30 Uhr.");
+        << QStringLiteral("Wenn Du den Buff heute um 23:30 Uhr startest, endet er morgen um 02:30 Uhr.") << true;
 }
 
 void TestCalc::startTime()
@@ -672,6 +692,9 @@ void TestCalc::startTime()
     QFETCH(QDateTime, start);
     QFETCH(QDateTime, end);
     QFETCH(QString, sentence);
+    QFETCH(bool, daylightSaving);
+    if (daylightSaving && !m_centralEuropean)
+        QSKIP("needs Central European local time");
 
     const calc::StartTime result = calc::startTime(now, minutes, target, germanWeekday);
     QCOMPARE(result.start, start);

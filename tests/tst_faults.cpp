@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,7 +79,8 @@ public:
             if (!m_process.waitForReadyRead(10000))
                 return false;
         }
-        return m_process.readLine() == "locked\n";
+        // Windows' C runtime ends the line with "\r\n".
+        return m_process.readLine().trimmed() == "locked";
     }
     // Lets go of the lock (at once, or when its time is up); true when it was held to the end.
     bool release()
@@ -314,7 +316,7 @@ void TestFaults::failedLookup()
         QVERIFY(changeDatabase(program.databasePath(), QByteArray("DROP TABLE " + drop + ';').constData()));
     // Once the lock is gone, the calculations compute what the pages show.
     expectFailedPick(
-        list, item, message.arg(program.databasePath()),
+        list, item, message.arg(QDir::toNativeSeparators(program.databasePath())),
         [&] {
             if (drop.isEmpty())
                 QVERIFY(other.release());
@@ -350,7 +352,8 @@ void TestFaults::listsReadAgainAfterLockAtStartup()
     QVERIFY(program.run());
     QCOMPARE(program.startupBoxes.size(), 1);
     QCOMPARE(program.startupBoxes.constFirst().text,
-        QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.").arg(program.databasePath()));
+        QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.")
+            .arg(QDir::toNativeSeparators(program.databasePath())));
     Ui::TfrmMain *ui = program.ui();
     QCOMPARE(ui->cbxBuff->count(), 0);
     QCOMPARE(ui->cbxStaetten->count(), 0);

@@ -137,17 +137,24 @@ QStringList column(const QString &databasePath, const char *sql)
 }
 
 // The order the lists keep: the German collation without regard to letter case; names equal
-// under it stay in the order they were read.
+// under it stay in the order they were read. QCollator's compare, not its sort keys: on
+// Windows Qt compares the keys as 16-bit units rather than bytes, which is not Windows' order.
+// Windows weighs "ß" exactly as "ss"; there the lists tell names equal under its collation
+// apart by their case-folded text, so that "Strasse" comes before "Straße" as on Linux.
 QStringList collated(QStringList names)
 {
     QCollator collator{ QLocale() };
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    for (const QString &name : std::as_const(names))
-        keys.push_back(collator.sortKey(name));
-    std::vector<int> order(keys.size());
+    std::vector<int> order(names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&collator, &names](int a, int b) {
+        const int order = collator.compare(names.at(a), names.at(b));
+#ifdef Q_OS_WIN
+        if (order == 0)
+            return names.at(a).toCaseFolded() < names.at(b).toCaseFolded();
+#endif
+        return order < 0;
+    });
     QStringList sorted;
     for (const int i : order)
         sorted.append(names.at(i));
@@ -181,6 +188,34 @@ void TestListOrder::trapsInTheirOrder()
     QVERIFY(program.startupBoxes.isEmpty());
     const Ui::TfrmMain *ui = program.ui();
 
+#ifdef Q_OS_WIN
+    // Windows' collation (LCMapStringEx) differs from ICU's in two cases of the trap names;
+    // umlauts, accents, "ß" and letter case come out as on Linux:
+    //  - a hyphen counts only between names that are otherwise equal: "a-b" sorts as "ab",
+    //    right after it, not before the digits;
+    //  - U+FFFD, which stands for the text that is no valid UTF-8, has no weight: "M�hle"
+    //    sorts as "Mhle", first of the M names, not after "Mühle ".
+    const char16_t *const buildings[] = { u"", u"", u"", u"", u" ", u" ", u"  m\u00fchle", u"  m\u00fchle",
+        u" M\u00fchle", u" M\u00fchle", u"a b", u"a b", u"A10", u"A10", u"a9", u"a9", u"ab", u"ab", u"a-b", u"a-b",
+        u"Apfel", u"Apfel", u"apfel", u"apfel", u"\u00c4pfel", u"\u00c4pfel", u"\u00e4pfel", u"\u00e4pfel", u"arger",
+        u"arger", u"\u00c4rger", u"\u00c4rger", u"E", u"E", u"e", u"e", u"\u00c9", u"\u00c9", u"\u00e9", u"\u00e9",
+        u"M\ufffdhle", u"M\ufffdhle", u"m\ufffdhle", u"m\ufffdhle", u"Muehle", u"Muehle", u"Muhle", u"Muhle", u"muhle",
+        u"muhle", u"Mu\u0308hle", u"Mu\u0308hle", u"M\u00dcHLE", u"M\u00dcHLE", u"M\u00fchle", u"M\u00fchle",
+        u"m\u00fchle", u"m\u00fchle", u"M\u00dcHLE", u"M\u00dcHLE", u"m\u00fchle", u"m\u00fchle", u"M\u00fchle ",
+        u"M\u00fchle ", u"Ol", u"Ol", u"ol", u"ol", u"\u00d3l", u"\u00d3l", u"\u00d6l", u"\u00d6l", u"\u00f6l",
+        u"\u00f6l", u"STRASSE", u"STRASSE", u"Strasse", u"Strasse", u"strasse", u"strasse", u"STRA\u1e9eE",
+        u"STRA\u1e9eE", u"Stra\u00dfe", u"Stra\u00dfe", u"Zunft", u"Zunft", u"zunft", u"zunft", u"zurich", u"zurich",
+        u"Z\u00fcrich", u"Z\u00fcrich" };
+    const char16_t *const goods[] = { u"", u"", u" ", u"  m\u00fchle", u" M\u00fchle", u"a b", u"A10", u"a9", u"ab",
+        u"a-b", u"Apfel", u"apfel", u"\u00c4pfel", u"\u00e4pfel", u"arger", u"\u00c4rger", u"E", u"e", u"\u00c9",
+        u"\u00e9", u"M\ufffdhle", u"m\ufffdhle", u"Muehle", u"Muhle", u"muhle", u"Mu\u0308hle", u"M\u00dcHLE",
+        u"M\u00fchle", u"m\u00fchle", u"M\u00dcHLE", u"m\u00fchle", u"M\u00fchle ", u"Ol", u"ol", u"\u00d3l",
+        u"\u00d6l", u"\u00f6l", u"STRASSE", u"Strasse", u"strasse", u"STRA\u1e9eE", u"Stra\u00dfe", u"Zunft", u"zunft",
+        u"zurich", u"Z\u00fcrich" };
+    const char16_t *const buffs[] = { u"", u"a b", u"ab", u"apfel", u"Apfel", u"arger", u"E", u"e", u"\u00e9",
+        u"m\ufffdhle", u"M\ufffdhle", u"Muehle", u"Mu\u0308hle", u"m\u00fchle", u"M\u00fchle", u"M\u00fchle ",
+        u"\u00d3l", u"\u00d6l", u"\u00f6l", u"Strasse", u"zunft", u"Zunft", u"zurich" };
+#else
     // Recorded from the lists as the program has always filled them.
     const char16_t *const buildings[] = { u"", u"", u"", u"", u" ", u" ", u"  m\u00fchle", u"  m\u00fchle",
         u" M\u00fchle", u" M\u00fchle", u"a b", u"a b", u"a-b", u"a-b", u"A10", u"A10", u"a9", u"a9", u"ab", u"ab",
@@ -202,6 +237,7 @@ void TestListOrder::trapsInTheirOrder()
     const char16_t *const buffs[] = { u"", u"a b", u"ab", u"apfel", u"Apfel", u"arger", u"E", u"e", u"\u00e9",
         u"Muehle", u"Mu\u0308hle", u"m\u00fchle", u"M\u00fchle", u"M\u00fchle ", u"m\ufffdhle", u"M\ufffdhle",
         u"\u00d3l", u"\u00d6l", u"\u00f6l", u"Strasse", u"zunft", u"Zunft", u"zurich" };
+#endif
     QCOMPARE(itemsOf(ui->cbxStaetten), strings(buildings));
     QCOMPARE(itemsOf(ui->cbxWaren), strings(goods));
     QCOMPARE(itemsOf(ui->cbxBuff), strings(buffs));

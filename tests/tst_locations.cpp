@@ -1,6 +1,11 @@
 // Where the game database and the settings file are found: the program's folder first, then
 // the user's and the system's data folders; settings next to the program or in the user's
 // config folder. Plain folders made by the test, no window.
+//
+// On Linux the test moves the user's and the system's folders through the XDG variables. On
+// Windows, where they are the known folders %LOCALAPPDATA% and %ProgramData%, Qt's test mode
+// moves the user's folder to %LOCALAPPDATA%/qttest; the system's ProgramData is searched but
+// not written to.
 #include "app/locations.h"
 #include "permissions.h"
 
@@ -15,7 +20,9 @@ class TestLocations : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
+    void cleanup();
 
     void searchedFoldersInOrder();
     void firstDatabaseFound_data();
@@ -28,15 +35,60 @@ private Q_SLOTS:
     void configFolderIsMadeOnlyOnRequest();
 
 private:
-    // Folders of the test: "program", "data" (user), "system1" and "system2".
-    QString folder(const QString &name) const { return m_root->filePath(name) + QLatin1Char('/'); }
+    // Folders of the test: "program", "data" (user), "config" (user), and on Linux "system1"
+    // and "system2".
+    QString folder(const QString &name) const;
     void putDatabase(const QString &where);
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
+#ifdef Q_OS_WIN
+namespace {
+
+// A folder named by a Windows environment variable, with forward slashes and a separator.
+QString windowsFolder(const char *variable)
+{
+    return QDir::fromNativeSeparators(qEnvironmentVariable(variable)) + QLatin1Char('/');
+}
+
+// The user's folders of Qt's test mode: %LOCALAPPDATA%/qttest, for data and config alike.
+QString userFolder()
+{
+    return windowsFolder("LOCALAPPDATA") + QStringLiteral("qttest/");
+}
+
+} // namespace
+#endif
+
+QString TestLocations::folder(const QString &name) const
+{
+#ifdef Q_OS_WIN
+    if (name == QStringLiteral("data") || name == QStringLiteral("config"))
+        return userFolder();
+#endif
+    return m_root->filePath(name) + QLatin1Char('/');
+}
+
+void TestLocations::initTestCase()
+{
+#ifdef Q_OS_WIN
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(!qEnvironmentVariableIsEmpty("LOCALAPPDATA"));
+    QVERIFY(!qEnvironmentVariableIsEmpty("ProgramData"));
+#endif
+}
+
+void TestLocations::cleanup()
+{
+#ifdef Q_OS_WIN
+    QDir(userFolder()).removeRecursively();
+#endif
+}
+
 void TestLocations::init()
 {
+    cleanup();
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("program")));
@@ -58,11 +110,26 @@ void TestLocations::putDatabase(const QString &where)
 
 void TestLocations::searchedFoldersInOrder()
 {
+#ifdef Q_OS_WIN
+    // The user's and then the system's data folder; Qt adds the folder of the running program
+    // and its "data" folder (here the test program's, for the installed program its own
+    // folder) before the prefix's share folder.
+    const QString running = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QCOMPARE(locations::databaseFolders(folder(QStringLiteral("program"))),
+        (QStringList{ folder(QStringLiteral("program")), userFolder() + "velmarrozedide/",
+            windowsFolder("ProgramData") + "velmarrozedide/", running + "velmarrozedide/",
+            running + "data/velmarrozedide/", folder(QStringLiteral("share")) + "velmarrozedide/" }));
+    // Backslashes as Windows writes them come out as forward slashes.
+    QCOMPARE(
+        locations::databaseFolders(QDir::toNativeSeparators(m_root->filePath(QStringLiteral("program")))).constFirst(),
+        folder(QStringLiteral("program")));
+#else
     QCOMPARE(locations::databaseFolders(folder(QStringLiteral("program"))),
         (QStringList{ folder(QStringLiteral("program")), folder(QStringLiteral("data")) + "velmarrozedide/",
             folder(QStringLiteral("system1")) + "velmarrozedide/",
             folder(QStringLiteral("system2")) + "velmarrozedide/",
             folder(QStringLiteral("share")) + "velmarrozedide/" }));
+#endif
     // The program folder may come without its separator.
     QCOMPARE(locations::databaseFolders(m_root->filePath(QStringLiteral("program"))).constFirst(),
         folder(QStringLiteral("program")));
@@ -73,12 +140,18 @@ void TestLocations::firstDatabaseFound_data()
     QTest::addColumn<QStringList>("databasesIn");
     QTest::addColumn<QString>("expected");
     QTest::newRow("program folder only") << QStringList{ "program" } << "program";
+#ifdef Q_OS_WIN
+    QTest::newRow("program folder before the user's") << QStringList{ "program", "data" } << "program";
+    QTest::newRow("user's data folder") << QStringList{ "data" } << "data";
+    QTest::newRow("user's data folder before the prefix's share folder") << QStringList{ "data", "share" } << "data";
+#else
     QTest::newRow("program folder before all others")
         << QStringList{ "program", "data", "system1", "system2" } << "program";
     QTest::newRow("user's data folder before the installed sample")
         << QStringList{ "data", "system1", "system2" } << "data";
     QTest::newRow("installed sample") << QStringList{ "system2" } << "system2";
     QTest::newRow("system folders in their order") << QStringList{ "system1", "system2" } << "system1";
+#endif
 }
 
 void TestLocations::firstDatabaseFound()
@@ -100,7 +173,13 @@ void TestLocations::noDatabaseAnywhere()
     QVERIFY(QDir().mkpath(folder(QStringLiteral("data")) + "velmarrozedide/fennrath.db3"));
     QCOMPARE(locations::findDatabase(folder(QStringLiteral("program"))), QString());
     // Looking creates nothing.
+#ifdef Q_OS_WIN
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{ "program" }));
+    QCOMPARE(QDir(folder(QStringLiteral("data"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        (QStringList{ "velmarrozedide" }));
+#else
     QCOMPARE(QDir(m_root->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{ "data", "program" }));
+#endif
 }
 
 void TestLocations::installedPrefix()
@@ -119,16 +198,24 @@ void TestLocations::installedPrefix()
     QCOMPARE(locations::findDatabase(bin), share + "fennrath.db3");
     QCOMPARE(locations::databasesFound(bin), QStringList{ share + "fennrath.db3" });
     // The system's and the user's folders still come first.
-    putDatabase(QStringLiteral("system2"));
-    QCOMPARE(locations::findDatabase(bin), folder(QStringLiteral("system2")) + "velmarrozedide/fennrath.db3");
+#ifdef Q_OS_WIN
+    const QString before = QStringLiteral("data");
+#else
+    const QString before = QStringLiteral("system2");
+#endif
+    putDatabase(before);
+    QCOMPARE(locations::findDatabase(bin), folder(before) + "velmarrozedide/fennrath.db3");
     QCOMPARE(locations::databasesFound(bin),
-        (QStringList{ folder(QStringLiteral("system2")) + "velmarrozedide/fennrath.db3", share + "fennrath.db3" }));
+        (QStringList{ folder(before) + "velmarrozedide/fennrath.db3", share + "fennrath.db3" }));
 }
 
 void TestLocations::relativeXdgFoldersIgnored()
 {
     // The XDG rules: a relative path in XDG_DATA_HOME or XDG_CONFIG_HOME is invalid and is
     // ignored; the defaults under the home folder take its place, whatever the current folder.
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no XDG variables; its user folders are known folders");
+#endif
     const QByteArray home = qgetenv("HOME");
     const QString current = QDir::currentPath();
     const auto restore = qScopeGuard([&] {
@@ -184,7 +271,12 @@ void TestLocations::settingsFile()
     QFETCH(bool, fileThere);
     QFETCH(bool, nextToProgram);
     const QString program = folder(QStringLiteral("program"));
-    putDatabase(folderCopy ? QStringLiteral("program") : QStringLiteral("system2"));
+#ifdef Q_OS_WIN
+    const QString installedSample = QStringLiteral("data");
+#else
+    const QString installedSample = QStringLiteral("system2");
+#endif
+    putDatabase(folderCopy ? QStringLiteral("program") : installedSample);
     if (fileThere) {
         QFile file(program + "velmarrozedide.cfg");
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -456,20 +457,32 @@ void TestStartup::missingDatabaseListsSearchedFolders()
     QCOMPARE(program.startupBoxes.size(), 1);
     const SeenBox &box = program.startupBoxes.constFirst();
     QCOMPARE(box.text, QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
-    QCOMPARE(box.informativeText.split(QLatin1Char('\n')),
-        (QStringList{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
-            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("data/velmarrozedide/"))),
-            QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))),
-            QDir::toNativeSeparators(QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide")))
-                + QLatin1Char('/')) }));
+#ifdef Q_OS_WIN
+    // The user's and the system's data folder, then Qt's own additions on Windows: the
+    // running program's folder and its "data" folder.
+    const QString running = QCoreApplication::applicationDirPath();
+    const QStringList systemFolders{ QDir::fromNativeSeparators(qEnvironmentVariable("ProgramData"))
+            + QStringLiteral("/velmarrozedide/"),
+        running + QStringLiteral("/velmarrozedide/"), running + QStringLiteral("/data/velmarrozedide/") };
+#else
+    const QStringList systemFolders{ program.userFolders.filePath(QStringLiteral("system/velmarrozedide/")) };
+#endif
+    QStringList expected{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
+        QDir::toNativeSeparators(program.userDataFolder() + QStringLiteral("/velmarrozedide/")) };
+    for (const QString &folder : systemFolders)
+        expected.append(QDir::toNativeSeparators(folder));
+    expected.append(QDir::toNativeSeparators(
+        QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide"))) + QLatin1Char('/')));
+    QCOMPARE(box.informativeText.split(QLatin1Char('\n')), expected);
     // Nothing was made in any of them.
+    QVERIFY(!QFileInfo::exists(program.userDataFolder()));
     QCOMPARE(QDir(program.userFolders.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 void TestStartup::databaseFromTheUsersDataFolder()
 {
     Program program;
-    const QString userData = program.userFolders.filePath(QStringLiteral("data/velmarrozedide"));
+    const QString userData = program.userDataFolder() + QStringLiteral("/velmarrozedide");
     QVERIFY(QDir().mkpath(userData));
     QVERIFY(makeDatabase(userData + QStringLiteral("/fennrath.db3"), QByteArray(kSchema) + kRows));
     QVERIFY(program.run());
@@ -478,7 +491,7 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
     // Without the game database beside it the program is no folder copy: the settings go to
     // the user's config folder, though the program's folder is writable.
-    const QString config = program.userFolders.filePath(QStringLiteral("config/velmarrozedide/velmarrozedide.cfg"));
+    const QString config = program.userConfigFolder() + QStringLiteral("/velmarrozedide/velmarrozedide.cfg");
     QCOMPARE(frmMain->ConfigFileName, config);
     QVERIFY(answering([] { frmMain->close(); }).isEmpty());
     QVERIFY(QFile::exists(config));
@@ -506,8 +519,15 @@ void TestStartup::brokenDatabaseGivesWayToTheNext()
     QFETCH(QString, problem);
     QFETCH(QString, detail);
     Program program;
-    const QString userData = program.userFolders.filePath(QStringLiteral("data/velmarrozedide"));
+    const QString userData = program.userDataFolder() + QStringLiteral("/velmarrozedide");
+#ifdef Q_OS_WIN
+    // The system's folder is the machine's own; the next folder searched that the test may
+    // write to is the share folder beside the program's.
+    const QString system = QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide")));
+    const auto removeSystem = qScopeGuard([system] { QDir(system).removeRecursively(); });
+#else
     const QString system = program.userFolders.filePath(QStringLiteral("system/velmarrozedide"));
+#endif
     QVERIFY(QDir().mkpath(userData));
     QVERIFY(QDir().mkpath(system));
     const QString broken = userData + QStringLiteral("/fennrath.db3");

@@ -127,6 +127,9 @@ void TestStyles::initTestCase()
     }
     QPalette system(QColor(0xb0, 0xa0, 0x90), QColor(0xd0, 0xc8, 0xc0));
     system.setColor(QPalette::Highlight, QColor(0x80, 0x20, 0x60));
+    // White selected text in every group: Windows' own palette would give the inactive group
+    // black, on which this selection is not readable, and the system look would lighten it.
+    system.setColor(QPalette::HighlightedText, Qt::white);
     QApplication::setPalette(system);
 
     styles::captureSystemLook();

@@ -196,8 +196,15 @@ private Q_SLOTS:
 void TestTimeCalc::initTestCase()
 {
     // A fixed zone with daylight saving, so the clock-change check below has a change to cross.
+#ifdef Q_OS_WIN
+    // Windows' C runtime misreads such a TZ; local time is the system's zone, which
+    // scripts/windows makes Central European for Wine.
+    qunsetenv("TZ");
+    _tzset();
+#else
     qputenv("TZ", "Europe/Berlin");
     tzset();
+#endif
 }
 
 void TestTimeCalc::buffEndShown_data()
@@ -582,7 +589,7 @@ void TestTimeCalc::endAcrossClockChange()
         QSKIP("no time zone data for Europe/Berlin");
     const QDateTime reference = QDateTime::currentDateTime();
     if (reference.offsetFromUtc() != berlin.offsetFromUtc(reference))
-        QSKIP("the local clock does not follow TZ");
+        QSKIP("the local clock is not Europe/Berlin");
 
     // A buff that runs until three hours past the next clock change, counted from now.
     const QTimeZone::OffsetData change = berlin.nextTransition(reference);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -102,7 +103,11 @@ int main(int argc, char *argv[])
             ui->chkKetteProStunde->setChecked(perHour);
             while (frmMain->chainModel()->isBusy())
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            QApplication::processEvents();
+            // Windows' own style fades a check box into its new state; the picture shows the end.
+            QElapsedTimer fading;
+            fading.start();
+            while (fading.elapsed() < 500)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
             if (perHour)
                 saved += frmMain->grab().save(stem + QStringLiteral("-page3-perhour.png"));
         }

@@ -35,10 +35,21 @@ std::size_t SortKeys::append(const QString &name, std::vector<std::uint8_t> &buf
                 reinterpret_cast<LPWSTR>(room(buffer, at, std::size_t(needed))), needed, nullptr, nullptr, 0);
         }
     }
-    // The key ends with a zero byte, which says nothing about the order.
-    if (size > 0 && buffer[at + std::size_t(size) - 1] == 0)
-        --size;
-    return std::size_t(std::max(size, 0));
+    if (size <= 0)
+        return 0;
+    // Windows weighs "ß" exactly as "ss", where the German order puts "Strasse" before
+    // "Straße" (as ICU does on Linux). Names equal under Windows' key are therefore told apart
+    // by their case-folded text, unit by unit: after the key's closing zero byte, which comes
+    // where any longer key still has a level separator or a weight, so that it decides only
+    // between equal keys. Names that differ only in letter case stay equal.
+    const QString folded = name.toCaseFolded();
+    std::uint8_t *tail = room(buffer, at, std::size_t(size) + 2 * std::size_t(folded.size()));
+    std::size_t used = std::size_t(size);
+    for (const QChar c : folded) {
+        tail[used++] = std::uint8_t(c.unicode() >> 8);
+        tail[used++] = std::uint8_t(c.unicode() & 0xff);
+    }
+    return used;
 }
 
 } // namespace collation

@@ -262,6 +262,16 @@ void captureSystemLook()
     Look &look = systemLook().look;
     look.styleName = QApplication::style()->name();
     look.palette = withReadableSelection(QApplication::palette());
+    // Every colour set explicitly: a colour the platform's palette leaves unset would, when the
+    // system look comes back, keep the colour of the look before (so on Windows).
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        const auto group = static_cast<QPalette::ColorGroup>(g);
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (role != QPalette::NoRole)
+                look.palette.setBrush(group, role, look.palette.brush(group, role));
+        }
+    }
     look.toolTipPalette = QToolTip::palette();
     look.styleSheet.clear(); // the system look is the plain style, without any sheet
     systemLook().captured = true;
