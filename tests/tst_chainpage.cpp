@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -200,6 +202,38 @@ void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)
     QVERIFY(ui()->lblKetteSumme->text().isEmpty());
     QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+// The pixels of a picture of a check box that stand out from its most frequent colour (the
+// background) by 3:1: the box's edge, which should make at least a line around it.
+int edgePixels(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    const QRgb background
+        = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
+              return a.second < b.second;
+          })->first;
+    int edge = 0;
+    for (auto it = counts.keyValueBegin(); it != counts.keyValueEnd(); ++it) {
+        if (styles::contrast(QColor::fromRgb(it->first), QColor::fromRgb(background)) >= 3.0)
+            edge += it->second;
+    }
+    return edge;
+}
+
+// The pixels of a ticked box that differ from the empty one by 3:1: the tick.
+int markPixels(const QImage &ticked, const QImage &empty)
+{
+    int mark = 0;
+    for (int y = 0; y < ticked.height(); ++y) {
+        for (int x = 0; x < ticked.width(); ++x)
+            mark += styles::contrast(ticked.pixelColor(x, y), empty.pixelColor(x, y)) >= 3.0;
+    }
+    return mark;
 }
 
 const QStringList kWorkedExample = {
@@ -1291,35 +1325,45 @@ private Q_SLOTS:
         };
         const int row = rowOf(QStringLiteral("Mehl"));
         const QImage empty = cellPicture(row);
-
-        // The edge: pixels that differ from the cell's own colour by 3:1, at least a line
-        // around the box.
-        QHash<QRgb, int> counts;
-        for (int y = 0; y < empty.height(); ++y) {
-            for (int x = 0; x < empty.width(); ++x)
-                ++counts[empty.pixel(x, y)];
-        }
-        const QRgb background
-            = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
-                  return a.second < b.second;
-              })->first;
-        int edge = 0;
-        for (auto it = counts.keyValueBegin(); it != counts.keyValueEnd(); ++it) {
-            if (styles::contrast(QColor::fromRgb(it->first), QColor::fromRgb(background)) >= 3.0)
-                edge += it->second;
-        }
+        const int edge = edgePixels(empty);
         QVERIFY2(edge >= 4 * (side - 1), qPrintable(QStringLiteral("%1 of %2").arg(edge).arg(4 * (side - 1))));
 
-        // The mark: pixels of the ticked box that differ from the empty one by 3:1.
         QVERIFY(table()->setData(table()->index(row, TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(settled());
         const QImage ticked = cellPicture(rowOf(QStringLiteral("Mehl")));
         QCOMPARE(ticked.size(), empty.size());
-        int mark = 0;
-        for (int y = 0; y < ticked.height(); ++y) {
-            for (int x = 0; x < ticked.width(); ++x)
-                mark += styles::contrast(ticked.pixelColor(x, y), empty.pixelColor(x, y)) >= 3.0;
-        }
+        const int mark = markPixels(ticked, empty);
+        if (style == QStringLiteral("Windows") && testsupport::runningUnderWine())
+            QSKIP("the Windows style's check box is drawn by the system's theme, whose tick under Wine is one "
+                  "pixel thin");
+        QVERIFY2(mark >= side, qPrintable(QStringLiteral("%1 of %2").arg(mark).arg(side)));
+    }
+
+    // The same for the check box "pro Stunde", on the page's own background.
+    void perHourBoxReadable_data() { stockBoxesReadable_data(); }
+
+    void perHourBoxReadable()
+    {
+        QFETCH(QString, style);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        frmMain->ActivateStyle(frmMain, style);
+        QCheckBox *box = ui()->chkKetteProStunde;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const int side = std::min(indicator.width(), indicator.height());
+        const auto picture = [box, &indicator] {
+            QCoreApplication::processEvents();
+            return box->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(indicator.adjusted(-2, -2, 2, 2));
+        };
+        const QImage empty = picture();
+        const int edge = edgePixels(empty);
+        QVERIFY2(edge >= 4 * (side - 1), qPrintable(QStringLiteral("%1 of %2").arg(edge).arg(4 * (side - 1))));
+        box->setChecked(true);
+        QTest::qWait(300); // the style's fade of the mark
+        const QImage ticked = picture();
+        const int mark = markPixels(ticked, empty);
         if (style == QStringLiteral("Windows") && testsupport::runningUnderWine())
             QSKIP("the Windows style's check box is drawn by the system's theme, whose tick under Wine is one "
                   "pixel thin");
