@@ -1202,30 +1202,33 @@ std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Q
                 demandLow[g] = outsideLow[size_t(component[g])];
                 demandHigh[g] = bounded ? outsideHigh[size_t(component[g])] : demandLow[g];
             }
-            // In fractions while the rows stay sparse; a loop whose rows fill up is solved in
-            // floating point with exact bounds, where its gain is shown.
-            const double budget = exact || !certificate ? std::numeric_limits<double>::infinity()
-                                                        : 64.0 * double(m) + double(m) * double(m) / 8.0;
-            std::vector<mpq_class> xLow = solveLoop(nodes, system, demandLow, cancel, budget);
-            std::vector<mpq_class> xHigh;
-            if (!xLow.empty())
+            // The cycles for the lowest and the highest demand from outside, in fractions; false
+            // when the elimination runs over budget.
+            std::vector<mpq_class> xLow, xHigh;
+            const auto solved = [&](double budget) {
+                xLow = solveLoop(nodes, system, demandLow, cancel, budget);
+                if (xLow.empty())
+                    return false;
                 xHigh = demandHigh == demandLow ? xLow : solveLoop(nodes, system, demandHigh, cancel, budget);
-            if (xLow.empty() || xHigh.empty()) {
-                if (auto bounds = enclosedCycles(system, *certificate, demandLow, demandHigh, cancel)) {
-                    xLow = std::move(bounds->first);
-                    xHigh = std::move(bounds->second);
-                } else {
-                    xLow = solveLoop(nodes, system, demandLow, cancel);
-                    xHigh = demandHigh == demandLow ? xLow : solveLoop(nodes, system, demandHigh, cancel);
-                    for (size_t g = 0; g < m; ++g) {
-                        xLow[g] /= bigOf(system.out[g]);
-                        xHigh[g] /= bigOf(system.out[g]);
-                    }
-                }
-            } else {
+                if (xHigh.empty())
+                    return false;
                 for (size_t g = 0; g < m; ++g) {
                     xLow[g] /= bigOf(system.out[g]);
                     xHigh[g] /= bigOf(system.out[g]);
+                }
+                return true;
+            };
+            // In fractions while the rows stay sparse; a loop whose rows fill up is solved in
+            // floating point with exact bounds, where its gain is shown.
+            constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+            const double budget = exact || !certificate ? kNoLimit : 64.0 * double(m) + double(m) * double(m) / 8.0;
+            if (!solved(budget)) {
+                auto bounds = enclosedCycles(system, *certificate, demandLow, demandHigh, cancel);
+                if (bounds) {
+                    xLow = std::move(bounds->first);
+                    xHigh = std::move(bounds->second);
+                } else {
+                    solved(kNoLimit);
                 }
             }
             if (!bounded && xLow != xHigh) {
@@ -1247,7 +1250,7 @@ std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Q
         });
     }
 
-    ChainResult result = perHourRows(bounded ? nodes : std::move(nodes), low, perHour);
+    ChainResult result = perHourRows(nodes, low, perHour);
     if (bounded && !sameFigures(result, perHourRows(std::move(nodes), high, perHour)))
         return std::nullopt;
     result.skipped = std::move(found.skipped);

@@ -526,12 +526,11 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
                 .arg(row.prodZeit, row.building);
         if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
-        if (column == Fuer && m_perHour) {
-            return QStringLiteral("Bedarf %1 pro Stunde für:\n").arg(amountText(row.demand))
+        if (column == Fuer) {
+            return QStringLiteral("Bedarf ") + amountText(row.demand)
+                + (m_perHour ? QStringLiteral(" pro Stunde für:\n") : QStringLiteral(" für:\n"))
                 + consumersOf(row).join(QLatin1Char('\n'));
         }
-        if (column == Fuer)
-            return QStringLiteral("Bedarf %1 für:\n").arg(row.demand) + consumersOf(row).join(QLatin1Char('\n'));
         return {};
     case Qt::AccessibleTextRole:
         // A screen reader reads the whole list, also where the cell shows only its start.
