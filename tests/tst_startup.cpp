@@ -13,10 +13,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QWindow>
 #include <QtTest>
 
 using namespace testsupport;
@@ -38,6 +42,7 @@ private Q_SLOTS:
     void listsFillOnlyAtFirstShowing();
     void onlyUserPicksRunHandlers();
     void windowLayout();
+    void pagesScrollWhereTheWindowDoesNotFit();
     void pickListsOpenByKeyAndMouse_data();
     void pickListsOpenByKeyAndMouse();
     void tabOrder();
@@ -667,6 +672,75 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     const QList<QSize> sizes = frmMain->windowIcon().availableSizes();
     for (int size : { 16, 20, 24, 32, 40, 48, 64 })
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
+void TestStartup::pagesScrollWhereTheWindowDoesNotFit()
+{
+    // A laptop screen of 1366 x 768 at 200 % scaling (tests/screens.json) leaves 683 x 384
+    // for a window that needs 826 x 444 for its pages alone.
+    QScreen *small = nullptr;
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->availableGeometry().width() < 826)
+            small = screen;
+    if (!small)
+        QSKIP("needs a screen on which the main window does not fit");
+    Program program;
+    QVERIFY(program.start());
+    Ui::TfrmMain *ui = program.ui();
+    QVERIFY(frmMain->screen() != small);
+    QCOMPARE(frmMain->centralWidget(), ui->centralwidget);
+    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+
+    frmMain->windowHandle()->setScreen(small);
+    QTRY_COMPARE(frmMain->screen(), small);
+    auto *scroll = qobject_cast<QScrollArea *>(frmMain->centralWidget());
+    QVERIFY(scroll);
+    QCOMPARE(scroll->widget(), ui->centralwidget);
+    QCOMPARE(ui->centralwidget->size(), QSize(826, 444));
+    QVERIFY(small->availableGeometry().contains(frmMain->frameGeometry()));
+    // The player may make the window smaller, and larger up to the pages' size.
+    QVERIFY(frmMain->minimumWidth() < frmMain->maximumWidth());
+    // Every part of the pages can be scrolled into view.
+    QTRY_VERIFY(scroll->height() < small->availableGeometry().height());
+    const QSize view = scroll->viewport()->size();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 826 - view.width());
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 444 - view.height());
+
+    // Walking the controls with Tab brings each into view, on every page.
+    for (int page = 0; page < 3; ++page) {
+        ui->PageControl1->setCurrentIndex(page);
+        ui->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QSet<QWidget *> seen;
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (seen.contains(focused))
+                break;
+            seen.insert(focused);
+            if (!ui->centralwidget->isAncestorOf(focused))
+                continue;
+            const QRect port = scroll->viewport()->rect();
+            const QRect shown(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+            // A control larger than the view fills most of it.
+            const QRect visible = shown.intersected(port);
+            const auto enough
+                = [](int seen, int size, int room) { return size <= room ? seen == size : seen >= room * 3 / 4; };
+            QVERIFY2(enough(visible.width(), shown.width(), port.width())
+                    && enough(visible.height(), shown.height(), port.height()),
+                qPrintable(focused->objectName()));
+        }
+        QVERIFY(seen.size() > 3);
+    }
+
+    // Back on a screen where it fits, the window is as it always was.
+    QScreen *desk = QGuiApplication::primaryScreen();
+    frmMain->windowHandle()->setScreen(desk);
+    QTRY_COMPARE(frmMain->screen(), desk);
+    QCOMPARE(frmMain->centralWidget(), ui->centralwidget);
+    QCOMPARE(ui->centralwidget->size(), QSize(826, 444));
+    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
 }
 
 void TestStartup::pickListsOpenByKeyAndMouse_data()

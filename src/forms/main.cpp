@@ -16,6 +16,7 @@
 #include "ui_main.h"
 #include "ui_timecalc.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -28,12 +29,16 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStringListModel>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -525,6 +530,17 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_activated)
         return;
     m_activated = true;
+    fitToScreen();
+    if (QWindow *window = windowHandle()) {
+        // Moved to another screen, or the screen's size or task bar changed.
+        connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
+            fitToScreen();
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this, &TfrmMain::fitToScreen, Qt::UniqueConnection);
+        });
+        if (QScreen *screen = window->screen())
+            connect(screen, &QScreen::availableGeometryChanged, this, &TfrmMain::fitToScreen, Qt::UniqueConnection);
+    }
     if (const QScreen *screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -533,6 +549,75 @@ void TfrmMain::showEvent(QShowEvent *event)
     ui->PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
     // Runs once: closing one of the program's modal windows never refills the lists.
     guard::run([this] { FormActivate(); });
+}
+
+void TfrmMain::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The title bar and borders; before the window has its frame, at least a title bar.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.height() <= 0)
+        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QSize room = available.size() - frame;
+    const int menuHeight = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
+    const QSize pages = ui->centralwidget->size();
+    const QSize whole(pages.width(), pages.height() + menuHeight);
+    const bool fits = whole.width() <= room.width() && whole.height() <= room.height();
+
+    if (fits) {
+        if (!m_pagesScroll)
+            return;
+        // Back to the fixed window that holds the pages directly.
+        QWidget *central = m_pagesScroll->takeWidget();
+        setCentralWidget(central);
+        m_pagesScroll = nullptr;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+    } else {
+        if (!m_pagesScroll) {
+            // The pages keep their size and scroll inside a window that fits the screen, so
+            // that every control can still be reached; focus moved by Tab scrolls along.
+            QWidget *focused = focusWidget();
+            m_pagesScroll = new QScrollArea;
+            m_pagesScroll->setObjectName(QStringLiteral("scrlSeiten"));
+            m_pagesScroll->setAccessibleName(QStringLiteral("Seiten"));
+            m_pagesScroll->setFrameShape(QFrame::NoFrame);
+            m_pagesScroll->setFocusPolicy(Qt::NoFocus);
+            m_pagesScroll->setWidget(takeCentralWidget());
+            setCentralWidget(m_pagesScroll);
+            // Whatever moves the focus (Tab, an access key, a message box that hands it back)
+            // brings the whole control into view, not only its text cursor.
+            connect(
+                qApp, &QApplication::focusChanged, m_pagesScroll, [scroll = m_pagesScroll](QWidget *, QWidget *now) {
+                    QWidget *pages = scroll->widget();
+                    if (!now || !pages || !pages->isAncestorOf(now))
+                        return;
+                    const QRect area(now->mapTo(pages, QPoint(0, 0)), now->size());
+                    scroll->ensureVisible(
+                        area.center().x(), area.center().y(), area.width() / 2 + 4, area.height() / 2 + 4);
+                });
+            if (focused)
+                focused->setFocus(Qt::OtherFocusReason);
+            layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        }
+        // Never larger than the pages themselves, so that no empty margin can appear.
+        setMinimumSize(QSize(200, 150).boundedTo(room));
+        setMaximumSize(whole);
+        resize(whole.boundedTo(room));
+    }
+    // Fully on the screen, with the title bar reachable.
+    QRect placed = frameGeometry();
+    placed.setSize(size() + frame);
+    if (!available.contains(placed)) {
+        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() - placed.width() + 1)));
+        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() - placed.height() + 1)));
+        move(placed.topLeft());
+    }
 }
 
 bool TfrmMain::event(QEvent *event)

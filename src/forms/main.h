@@ -18,6 +18,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QStatusBar;
 class TChainModel;
 class QTimer;
@@ -124,6 +125,8 @@ protected:
 
 private:
     void wireEvents();
+    // Lets the pages scroll inside the window where the window does not fit its screen.
+    void fitToScreen();
     void setUpChainPage();
     // The status line of page 3: the chain's summary, or that a computation is running.
     void showChainStatus();
@@ -171,6 +174,8 @@ private:
     int m_shownGebaeude = -1;
     bool m_terminate = false;
     bool m_activated = false;
+    // Holds the pages while the window is too large for its screen; null while it fits.
+    QScrollArea *m_pagesScroll = nullptr;
     // The lists whose last reading failed; they are read again when opened or when their
     // page is shown. The icon set follows once every list is read.
     QSet<QComboBox *> m_unreadLists;
