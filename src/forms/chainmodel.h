@@ -76,7 +76,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Takes a choice as the text shown (EditRole) or the "aus Lager" mark of column Lager
     // (CheckStateRole).
-    // A choice that makes the chain fail is shown as the failure message and undone.
+    // A choice that makes the chain fail is shown as the failure message and undone, but for
+    // one in the rows of a refused loop that leaves the loop refused (see refusal()).
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     ~TChainModel() override;
