@@ -353,6 +353,17 @@ private Q_SLOTS:
         // The columns are as wide as before for small figures again.
         QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Bretter")).isEmpty());
         QCOMPARE(ui()->tvKette->horizontalHeader()->sectionSize(TChainModel::Bedarf), 70);
+
+        // A chain that comes while another page is shown fits its columns when the page is
+        // shown again.
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ui()->edtKetteMenge->setText(QStringLiteral("2147483647"));
+        ui()->btnKetteBerechnen->click();
+        QVERIFY(settled());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("2.147.483.647"));
+        QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
     }
 
     // After an input error the table and its sum line no longer show the previous result, as

@@ -326,7 +326,9 @@ void TfrmMain::fitChainColumns()
 {
     // Every figure stays readable: a column of figures is as wide as its widest cell, and
     // never narrower than at the start. Names keep their widths; the tooltip has them whole.
-    if (ui->tvKette->model() != m_chain)
+    // A hidden table would measure every row rather than those around the visible ones: it is
+    // fitted when its page is shown.
+    if (ui->tvKette->model() != m_chain || !ui->tvKette->isVisible())
         return;
     QHeaderView *header = ui->tvKette->horizontalHeader();
     for (const int column : { TChainModel::Stufe, TChainModel::Anzahl, TChainModel::Zyklen, TChainModel::Bedarf,
@@ -388,8 +390,10 @@ void TfrmMain::wireEvents()
                 readListAgain(ui->cbxStaetten, false);
         } else if (page == ui->tbsMenge) {
             readListAgain(ui->cbxWaren, false);
-        } else if (page == ui->tbsKette && readListAgain(ui->cbxWaren, false)) {
-            guard::run([this] { tbsKetteShow(ui->tbsKette); });
+        } else if (page == ui->tbsKette) {
+            fitChainColumns();
+            if (readListAgain(ui->cbxWaren, false))
+                guard::run([this] { tbsKetteShow(ui->tbsKette); });
         }
     });
     for (QComboBox *box : { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren, ui->cbxKetteWare })
