@@ -1013,6 +1013,7 @@ private Q_SLOTS:
         QCOMPARE(cell(QStringLiteral("Regen"), TChainModel::Fuer), QString());
         QCOMPARE(ui()->lblKetteSumme->text(),
             regen + QStringLiteral(" Ein Buff oder eine Ware der Kette aus Lager kann das ändern."));
+        QCOMPARE(ui()->lblKetteSumme->toolTip(), ui()->lblKetteSumme->text());
         QVERIFY(!ui()->btnKetteKopieren->isEnabled());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         ui()->tvKette->setFocus();

@@ -909,7 +909,8 @@ void TfrmMain::showChainStatus()
         return;
     }
     ui->lblKetteSumme->setText(m_chain->statusLine());
-    ui->lblKetteSumme->setToolTip(m_chain->skippedDetails());
+    // A long loop's message may not fit the line: its tooltip has it whole.
+    ui->lblKetteSumme->setToolTip(m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : m_chain->statusLine());
 }
 
 void TfrmMain::btnKetteKopierenClick(QObject *)
