@@ -704,6 +704,8 @@ private Q_SLOTS:
         QVERIFY(spin);
         QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(spin, QStringLiteral("123423"));
+        QVERIFY(spin->width() >= spin->fontMetrics().horizontalAdvance(QStringLiteral("999999")));
+        QVERIFY(spin->width() >= spin->sizeHint().width());
         QTest::keyClick(spin, Qt::Key_Return);
         QTRY_COMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t123.423\t5\t10\t10\t3 Minuten"));
         QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));

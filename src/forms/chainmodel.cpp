@@ -808,3 +808,15 @@ void TChainDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
+
+void TChainDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // The count's editor shows the largest count whole, reaching past a narrow cell.
+    if (qobject_cast<QSpinBox *>(editor)) {
+        QRect shown = editor->geometry();
+        shown.setWidth(std::max(shown.width(), editor->sizeHint().width()));
+        editor->setGeometry(shown);
+    }
+}
