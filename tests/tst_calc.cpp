@@ -83,6 +83,8 @@ private Q_SLOTS:
     void parseWholeNumber_data();
     void parseWholeNumber();
     void wholeNumberFallbackAndFailure();
+    void thousandsSeparators_data();
+    void thousandsSeparators();
 
     void laufzeit_data();
     void laufzeit();
@@ -192,6 +194,38 @@ void TestCalc::parseWholeNumber()
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
         QCOMPARE(*parsed, value);
+}
+
+void TestCalc::thousandsSeparators_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("1.000") << QStringLiteral("1.000") << QStringLiteral("1000");
+    QTest::newRow("2.500") << QStringLiteral("2.500") << QStringLiteral("2500");
+    QTest::newRow("1.234.567") << QStringLiteral("1.234.567") << QStringLiteral("1234567");
+    QTest::newRow("999.999") << QStringLiteral("999.999") << QStringLiteral("999999");
+    QTest::newRow("0.000") << QStringLiteral("0.000") << QStringLiteral("0000");
+    QTest::newRow("no dots") << QStringLiteral("2500") << QStringLiteral("2500");
+    QTest::newRow("empty") << QString() << QString();
+    // Anything else stays as it is, for the input check to answer.
+    QTest::newRow("two digits after the dot") << QStringLiteral("1.00") << QStringLiteral("1.00");
+    QTest::newRow("four digits after the dot") << QStringLiteral("1.0000") << QStringLiteral("1.0000");
+    QTest::newRow("four digits before the dot") << QStringLiteral("1000.000") << QStringLiteral("1000.000");
+    QTest::newRow("two dots") << QStringLiteral("1..000") << QStringLiteral("1..000");
+    QTest::newRow("leading dot") << QStringLiteral(".500") << QStringLiteral(".500");
+    QTest::newRow("trailing dot") << QStringLiteral("500.") << QStringLiteral("500.");
+    QTest::newRow("sign") << QStringLiteral("-1.000") << QStringLiteral("-1.000");
+    QTest::newRow("blank") << QStringLiteral(" 1.000") << QStringLiteral(" 1.000");
+    QTest::newRow("comma") << QStringLiteral("1,000") << QStringLiteral("1,000");
+    QTest::newRow("letters") << QStringLiteral("1.0a0") << QStringLiteral("1.0a0");
+    QTest::newRow("full-width digits") << QStringLiteral("１.０００") << QStringLiteral("１.０００");
+}
+
+void TestCalc::thousandsSeparators()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QCOMPARE(calc::withoutThousandsSeparators(text), plain);
 }
 
 void TestCalc::wholeNumberFallbackAndFailure()

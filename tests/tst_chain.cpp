@@ -218,6 +218,34 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QCOMPARE(failureOf([&] { compute(catalogue, target, 1); }), message);
         QCOMPARE(failureOf([&] { calc::computeChainPerHour(catalogue, target, 1, {}, {}); }), message);
+
+        // The refusal brings the rows of the loop's goods in the order the message names them,
+        // with the choices a table shows and no figures.
+        const QStringList named = message.section(QStringLiteral("Die Kette "), 1)
+                                      .section(QStringLiteral(" verbraucht"), 0, 0)
+                                      .split(QStringLiteral(" → "));
+        for (const bool perHour : { false, true }) {
+            try {
+                if (perHour)
+                    calc::computeChainPerHour(catalogue, target, 1, {}, {});
+                else
+                    compute(catalogue, target, 1);
+                QFAIL("not refused");
+            } catch (const calc::ChainLoopRefused &refused) {
+                QStringList goods;
+                for (const ChainRow &row : refused.rows()) {
+                    goods << row.good;
+                    QCOMPARE(row.kind, Kind::Produced);
+                    QCOMPARE(row.target, row.good == target);
+                    QVERIFY(!row.building.isEmpty());
+                    QCOMPARE(row.producers, QStringList{ row.building });
+                    QCOMPARE(row.buff, 1);
+                    QCOMPARE(row.demand, 0);
+                    QVERIFY(row.uses.isEmpty());
+                }
+                QCOMPARE(goods, named.mid(0, named.size() - 1));
+            }
+        }
     }
 
     void buildingThatUsesItsOwnGood_data()
@@ -937,6 +965,15 @@ private Q_SLOTS:
             ++solved;
             solvedLarge += large ? 1 : 0;
             QCOMPARE(goodsOf(rates), goodsOf(whole));
+            // The parts of each rate add up to the rate shown.
+            for (const ChainRow &row : std::as_const(rates.rows)) {
+                qint64 parts = row.forTarget;
+                for (const ChainUse &use : row.uses)
+                    parts += use.amount;
+                QVERIFY2(parts == row.demand,
+                    qPrintable(QString::fromLatin1(what)
+                        + QStringLiteral(" %1: %2 against %3").arg(row.good).arg(parts).arg(row.demand)));
+            }
             for (qsizetype i = 0; i < rates.rows.size(); ++i) {
                 if (rates.rows.at(i).kind != Kind::Produced)
                     continue;
@@ -1043,6 +1080,8 @@ private Q_SLOTS:
         QTest::newRow("hundredths") << qint64(34) << QStringLiteral("0,34");
         QTest::newRow("one hundredth") << qint64(1) << QStringLiteral("0,01");
         QTest::newRow("none") << qint64(0) << QStringLiteral("0");
+        QTest::newRow("thousands") << qint64(9375050) << QStringLiteral("93.750,5");
+        QTest::newRow("millions") << qint64(123456789) << QStringLiteral("1.234.567,89");
     }
 
     void rateTexts()
@@ -1050,6 +1089,29 @@ private Q_SLOTS:
         QFETCH(qint64, hundredths);
         QFETCH(QString, text);
         QCOMPARE(calc::chainRateText(hundredths), text);
+        QCOMPARE(calc::chainRateText(hundredths, false), QString(text).remove(QLatin1Char('.')));
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << QStringLiteral("0");
+        QTest::newRow("999") << qint64(999) << QStringLiteral("999");
+        QTest::newRow("1000") << qint64(1000) << QStringLiteral("1.000");
+        QTest::newRow("93750") << qint64(93750) << QStringLiteral("93.750");
+        QTest::newRow("123423") << qint64(123423) << QStringLiteral("123.423");
+        QTest::newRow("1234567") << qint64(1234567) << QStringLiteral("1.234.567");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << QStringLiteral("9.223.372.036.854.775.807");
+        QTest::newRow("-1000") << qint64(-1000) << QStringLiteral("-1.000");
+        QTest::newRow("-100") << qint64(-100) << QStringLiteral("-100");
+    }
+
+    void numberTexts()
+    {
+        QFETCH(qint64, number);
+        QFETCH(QString, text);
+        QCOMPARE(calc::chainNumberText(number), text);
     }
 
     void loadTexts()

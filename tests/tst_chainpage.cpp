@@ -79,12 +79,15 @@ const QString kPerHourHeader
 // The copy has all columns, and the durations once more, in whole minutes.
 const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
 
-// The copied line of a row shown as shownRows() has it, not from stock, with its consumers.
+// The copied line of a row shown as shownRows() has it, not from stock, with its consumers;
+// no buff is an empty cell there.
 QString copiedRow(const QString &shown, const QString &consumers, const QString &minutes)
 {
-    QString row = shown;
-    row.insert(row.indexOf(QLatin1Char('\t')), QLatin1Char('\t'));
-    return row + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
+    QStringList cells = shown.split(QLatin1Char('\t'));
+    cells.insert(1, QString());
+    if (cells.at(TChainModel::Buff) == QStringLiteral("—"))
+        cells[TChainModel::Buff].clear();
+    return cells.join(QLatin1Char('\t')) + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
 }
 
 Ui::TfrmMain *ui()
@@ -200,8 +203,29 @@ void expectNoResultAfter(const QList<SeenBox> &boxes, const QString &message)
         QCOMPARE(boxes.at(0).text, message);
     QCOMPARE(table()->rowCount(), 0);
     QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+    QVERIFY(!ui()->btnKetteKopieren->isEnabled());
     QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+// The cells of the figures' columns whose text the view cannot show whole: "row column text".
+QStringList cutFigures()
+{
+    QStringList cut;
+    const QFontMetrics metrics(ui()->tvKette->font());
+    QHeaderView *header = ui()->tvKette->horizontalHeader();
+    // The item's text margins on either side, as the styles draw them.
+    const int margins
+        = 2 * (ui()->tvKette->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui()->tvKette) + 1);
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        for (const int column : { TChainModel::Stufe, TChainModel::Anzahl, TChainModel::Zyklen, TChainModel::Bedarf,
+                 TChainModel::Produziert, TChainModel::Laufzeit }) {
+            const QString text = table()->index(row, column).data().toString();
+            if (metrics.horizontalAdvance(text) + margins > header->sectionSize(column))
+                cut << QStringLiteral("%1 %2 %3").arg(row).arg(column).arg(text);
+        }
+    }
+    return cut;
 }
 
 // The pixels of a picture of a check box that stand out from its most frequent colour (the
@@ -279,6 +303,11 @@ private Q_SLOTS:
         // Digits only.
         typeInto(ui()->edtKetteMenge, QStringLiteral("1a2-3"));
         QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("123"));
+        typeInto(ui()->edtKetteMenge, QStringLiteral("2.500"));
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("2500"));
+        // Nothing to copy yet.
+        QVERIFY(!ui()->btnKetteKopieren->isEnabled());
+        QVERIFY(!ui()->btnKetteKopieren->icon().isNull());
     }
 
     void inputCheck_data()
@@ -310,7 +339,31 @@ private Q_SLOTS:
         Program program;
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("2147483647"), QStringLiteral("Bretter")).isEmpty());
-        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("2147483647"));
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t429.496.730\t2.147.483.647\t2.147.483.650\t"
+                                         "894784 Tage 20 Stunden 30 Minuten"),
+                QStringLiteral("Baumstamm\tRohstoff\t\t\t\t\t4.294.967.300\t\t") }));
+        // Every figure can be read whole; the copy has them without group dots.
+        QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(1),
+            QStringLiteral("Bretter\t\tSägewerk\t5\t\t1\t429496730\t2147483647\t2147483650\t"
+                           "894784 Tage 20 Stunden 30 Minuten\tZiel 2147483647\t1288490190"));
+
+        // The columns are as wide as before for small figures again.
+        QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Bretter")).isEmpty());
+        QCOMPARE(ui()->tvKette->horizontalHeader()->sectionSize(TChainModel::Bedarf), 70);
+
+        // A chain that comes while another page is shown fits its columns when the page is
+        // shown again.
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ui()->edtKetteMenge->setText(QStringLiteral("2147483647"));
+        ui()->btnKetteBerechnen->click();
+        QVERIFY(settled());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("2.147.483.647"));
+        QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
     }
 
     // After an input error the table and its sum line no longer show the previous result, as
@@ -367,32 +420,98 @@ private Q_SLOTS:
     }
 
     // A paste is kept as it is, so that the input check answers it rather than the box
-    // swallowing it silently.
+    // swallowing it silently. German thousands dots in groups of three are read as such.
     void pastedQuantity_data()
     {
         QTest::addColumn<QString>("pasted");
-        QTest::newRow("ab") << QStringLiteral("ab");
-        QTest::newRow("5a") << QStringLiteral("5a");
-        QTest::newRow("blank 7") << QStringLiteral(" 7");
+        QTest::addColumn<QString>("demand");
+        QTest::addColumn<QString>("message");
+        const QString noNumber
+            = QStringLiteral("Die Zielmenge muss eine ganze Zahl sein, zum Beispiel 2500 oder 2.500.");
+        QTest::newRow("1.000") << QStringLiteral("1.000") << QStringLiteral("1.000") << QString();
+        QTest::newRow("2.500") << QStringLiteral("2.500") << QStringLiteral("2.500") << QString();
+        QTest::newRow("1.234.567") << QStringLiteral("1.234.567") << QStringLiteral("1.234.567") << QString();
+        QTest::newRow("2500") << QStringLiteral("2500") << QStringLiteral("2.500") << QString();
+        QTest::newRow("ab") << QStringLiteral("ab") << QString() << noNumber;
+        QTest::newRow("5a") << QStringLiteral("5a") << QString() << noNumber;
+        QTest::newRow("blank 7") << QStringLiteral(" 7") << QString() << noNumber;
+        QTest::newRow("1.00") << QStringLiteral("1.00") << QString() << noNumber;
+        QTest::newRow("1.0000") << QStringLiteral("1.0000") << QString() << noNumber;
+        QTest::newRow("1..000") << QStringLiteral("1..000") << QString() << noNumber;
+        QTest::newRow(".500") << QStringLiteral(".500") << QString() << noNumber;
+        QTest::newRow("1000.000.000") << QStringLiteral("1000.000.000") << QString() << noNumber;
+        QTest::newRow("2,5") << QStringLiteral("2,5") << QString() << noNumber;
+        QTest::newRow("0.000") << QStringLiteral("0.000") << QString()
+                               << QStringLiteral("Die Zielmenge muss mindestens 1 sein.");
+        QTest::newRow("too large") << QStringLiteral("99.999.999.999") << QString()
+                                   << QStringLiteral("Die Zielmenge darf höchstens 2147483647 sein.");
     }
 
     void pastedQuantity()
     {
         QFETCH(QString, pasted);
+        QFETCH(QString, demand);
+        QFETCH(QString, message);
         Program program;
         QVERIFY(startOnChainPage(program));
-        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Brot")));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Bretter")));
         QGuiApplication::clipboard()->setText(pasted);
         ui()->edtKetteMenge->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(ui()->edtKetteMenge, Qt::Key_V, Qt::ControlModifier);
+        QTest::keySequence(ui()->edtKetteMenge, QKeySequence::Paste);
         QCOMPARE(ui()->edtKetteMenge->text(), pasted);
 
-        const QList<SeenBox> boxes = answering([] { QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton); });
+        const QList<SeenBox> boxes = answering([] {
+            QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+            QVERIFY(settled());
+        });
+        if (message.isEmpty()) {
+            QCOMPARE(boxes.size(), 0);
+            QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), demand);
+            return;
+        }
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, QStringLiteral("Fehler"));
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
+        QCOMPARE(boxes.at(0).text, message);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ui()->edtKetteMenge));
         QCOMPARE(table()->rowCount(), 0);
+    }
+
+    // Enter in the boxes of the target computes, as "Berechnen" does; the input check answers
+    // it as it answers the button.
+    void enterComputes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Zielmenge, Return") << QStringLiteral("edtKetteMenge") << int(Qt::Key_Return);
+        QTest::newRow("Zielmenge, Enter") << QStringLiteral("edtKetteMenge") << int(Qt::Key_Enter);
+        QTest::newRow("Produktionsgut, Return") << QStringLiteral("cbxKetteWare") << int(Qt::Key_Return);
+        QTest::newRow("Produktionsgut, Enter") << QStringLiteral("cbxKetteWare") << int(Qt::Key_Enter);
+    }
+
+    void enterComputes()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        auto *target = ui()->tbsKette->findChild<QWidget *>(box);
+        QVERIFY(target);
+        typeInto(ui()->edtKetteMenge, QStringLiteral("20"));
+        QList<SeenBox> boxes = answering([&] {
+            target->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(target, Qt::Key(key));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Bitte eine Ware auswählen"));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Proviant")));
+        boxes = answering([&] {
+            target->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(target, Qt::Key(key));
+            QVERIFY(settled());
+        });
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(shownRows(), kWorkedExample);
+        QCOMPARE(QApplication::focusWidget(), target);
     }
 
     void workedExample()
@@ -415,7 +534,7 @@ private Q_SLOTS:
         Program program;
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
-        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 20, Brunnen 1"));
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 20; Brunnen 1"));
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Fuer), QStringLiteral("Proviantlager 12"));
         QCOMPARE(cell(QStringLiteral("Wasser"), TChainModel::Fuer), QStringLiteral("Bäckerei 9"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Fuer), QStringLiteral("Bäckerei 6"));
@@ -448,13 +567,13 @@ private Q_SLOTS:
         QVERIFY(startOnChainPage(program, rows));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Hof")).isEmpty());
         const QString all = QStringLiteral(
-            "Werk 6 12, Werk 5 10, Werk 4 8, Fabrik (Anlage) 14, Werk 3 6, Fabrik (Maschine) 2, Werk 1 2");
+            "Werk 6 12; Werk 5 10; Werk 4 8; Fabrik (Anlage) 14; Werk 3 6; Fabrik (Maschine) 2; Werk 1 2");
         QCOMPARE(cell(QStringLiteral("Kohle"), TChainModel::Fuer),
-            QStringLiteral("Werk 6 12, Werk 5 10, Werk 4 8, Fabrik (Anlage) 14 und 3 weitere"));
+            QStringLiteral("Werk 6 12; Werk 5 10; Werk 4 8; Fabrik (Anlage) 14 und 3 weitere"));
         QCOMPARE(cell(QStringLiteral("Kohle"), TChainModel::Bedarf), QStringLiteral("54"));
         const QModelIndex coal = table()->index(rowOf(QStringLiteral("Kohle")), TChainModel::Fuer);
         QCOMPARE(coal.data(Qt::ToolTipRole).toString(),
-            QStringLiteral("Bedarf 54 für:\n") + QString(all).replace(QStringLiteral(", "), QStringLiteral("\n")));
+            QStringLiteral("Bedarf 54 für:\n") + QString(all).replace(QStringLiteral("; "), QStringLiteral("\n")));
         QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(ui()->tvKette);
         QVERIFY(cells && cells->tableInterface());
         QAccessibleInterface *shown = cells->tableInterface()->cellAt(coal.row(), TChainModel::Fuer);
@@ -484,7 +603,7 @@ private Q_SLOTS:
             QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         }
         const QString expected = QStringList{ kCopiedHeader,
-            copiedRow(kWorkedExample.at(0), QStringLiteral("Ziel 20, Brunnen 1"), QStringLiteral("30")),
+            copiedRow(kWorkedExample.at(0), QStringLiteral("Ziel 20; Brunnen 1"), QStringLiteral("30")),
             copiedRow(kWorkedExample.at(1), QStringLiteral("Proviantlager 12"), QStringLiteral("38")),
             copiedRow(kWorkedExample.at(2), QStringLiteral("Bäckerei 9"), QStringLiteral("2")),
             copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()),
@@ -506,11 +625,11 @@ private Q_SLOTS:
                                       << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
                                       << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
                                       << QStringLiteral(
-                                             "Werkzeug\t\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
+                                             "Werkzeug\t\tSchmiede\t1\t\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
         QTest::newRow("thousands") << QStringLiteral(
-            "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 Stunden 47 Minuten")
+            "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1.234\t1.234\t1.234\t13 Tage 6 Stunden 47 Minuten")
                                    << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
-                                   << QStringLiteral("Werkzeug\t\tSchmiede\t1\t—\t1\t1234\t1234\t1234\t13 Tage 6 "
+                                   << QStringLiteral("Werkzeug\t\tSchmiede\t1\t\t1\t1234\t1234\t1234\t13 Tage 6 "
                                                      "Stunden 47 Minuten\tZiel 1234\t19127");
     }
 
@@ -576,10 +695,22 @@ private Q_SLOTS:
         auto *spin = qobject_cast<QSpinBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Anzahl));
         QVERIFY(spin);
         QCOMPARE(spin->minimum(), 1);
-        QCOMPARE(spin->maximum(), 99);
+        QCOMPARE(spin->maximum(), 999999);
         spin->setValue(2);
         QTest::keyClick(spin, Qt::Key_Return);
         QTRY_COMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t2\t5\t10\t10\t9 Minuten"));
+        // As many as a chain per hour may work out; the figure is grouped and shown whole.
+        spin = qobject_cast<QSpinBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Anzahl));
+        QVERIFY(spin);
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, QStringLiteral("123423"));
+        QVERIFY(spin->width() >= spin->fontMetrics().horizontalAdvance(QStringLiteral("999999")));
+        QVERIFY(spin->width() >= spin->sizeHint().width());
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTRY_COMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t123.423\t5\t10\t10\t3 Minuten"));
+        QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
+        QVERIFY(table()->setData(table()->index(1, TChainModel::Anzahl), QStringLiteral("2"), Qt::EditRole));
+        QVERIFY(settled());
 
         // The choices stay with the good while other targets are calculated.
         QVERIFY(calculate(QStringLiteral("3"), QStringLiteral("Bretter")).isEmpty());
@@ -750,10 +881,23 @@ private Q_SLOTS:
                      .value<Qt::CheckState>(),
             Qt::Checked);
 
-        // Back to the defaults, also in the file at the next close.
+        // Back to the defaults, also in the file at the next close, after a question: "Nein"
+        // keeps the plan.
         QAction *reset = ui()->mnuPlanZuruecksetzen;
-        QCOMPARE(reset->text(), QStringLiteral("Plan zurücksetzen"));
-        reset->trigger();
+        QCOMPARE(reset->text(), QStringLiteral("&Plan zurücksetzen"));
+        QList<SeenBox> boxes = answering([reset] { reset->trigger(); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, kAppTitle);
+        QCOMPARE(boxes.at(0).icon, QMessageBox::Question);
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Alle Gebäude, Stufen, Buffs, Anzahlen und Lager-Häkchen der Produktionskette auf die "
+                           "Vorgaben zurücksetzen?"));
+        QCOMPARE(boxes.at(0).buttons, (QStringList{ QStringLiteral("&Ja"), QStringLiteral("&Nein") }));
+        QCOMPARE(boxes.at(0).defaultButton, QStringLiteral("&Nein"));
+        QVERIFY(settled());
+        QCOMPARE(shownRows(), shown);
+        boxes = answering([reset] { reset->trigger(); }, QStringLiteral("&Ja"));
+        QCOMPARE(boxes.size(), 1);
         QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
         QVERIFY(answering([] { frmMain->close(); }).isEmpty());
@@ -796,26 +940,128 @@ private Q_SLOTS:
                 QStringLiteral("Obst\tRohstoff\t\t\t\t\t2\t\t") }));
         QCOMPARE(table()->index(0, TChainModel::Laufzeit).data(Qt::ToolTipRole).toString(),
             QStringLiteral("Die Produktionszeit 'bald' von 'Kelterei' ist nicht lesbar."));
-        // No row with a time: no longest one either.
-        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+        // No row with a time: no longest one either; the sum line names the building.
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Laufzeit unbekannt (ohne Kelterei: Produktionszeit nicht lesbar)"));
     }
 
-    void loopFailure()
+    // A building whose cycle time cannot be read is named in the sum line for a quantity as
+    // it is per hour, also where other rows have a time.
+    void unreadableCycleTimeNamed_data()
     {
+        QTest::addColumn<bool>("perHour");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("quantity") << false
+                                  << QStringLiteral("Alles ist nach 4 Minuten fertig (Mischer; ohne Kelterei: "
+                                                    "Produktionszeit nicht lesbar)");
+        QTest::newRow("per hour") << true
+                                  << QStringLiteral("Für 4 Bowle pro Stunde arbeiten 2 Gebäude (ohne Kelterei: "
+                                                    "Produktionszeit nicht lesbar)");
+    }
+
+    void unreadableCycleTimeNamed()
+    {
+        QFETCH(bool, perHour);
+        QFETCH(QString, summary);
         Program program;
-        QVERIFY(startOnChainPage(program));
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Mischer', '1:00', 'Bowle', 1, 'Saft', 1, 'Most', 1, "
+                  "1);\n"));
+        if (perHour)
+            QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
+        QVERIFY(calculate(QStringLiteral("4"), QStringLiteral("Bowle")).isEmpty());
+        QCOMPARE(ui()->lblKetteSumme->text(), summary);
+    }
+
+    // A loop that uses up what it makes is refused with a message that names it; its goods
+    // stand in the table with their choices and without figures, so that a buff or a good from
+    // stock can be chosen there. Such a choice is kept while the loop is still refused, and
+    // once it is not, the chain is shown. Nothing is copied meanwhile.
+    void loopRefused_data()
+    {
+        QTest::addColumn<bool>("perHour");
+        QTest::newRow("quantity") << false;
+        QTest::newRow("per hour") << true;
+    }
+
+    void loopRefused()
+    {
+        QFETCH(bool, perHour);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            QByteArray(kRows)
+                + "INSERT INTO produktionsgebaeude VALUES (20, 'Seilerei', '1:00', 'Seil', 1, 'Hanf', 1, NULL, NULL, "
+                  "1);\n"
+                  "INSERT INTO produktionsgebaeude VALUES (21, 'Hanffeld', '2:00', 'Hanf', 1, 'Seil', 3, NULL, NULL, "
+                  "1);\n"));
+        if (perHour)
+            QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
-        const QList<SeenBox> boxes = calculate(QStringLiteral("5"), QStringLiteral("Regen"));
+        const QString clipboard = QStringLiteral("vorher");
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        // The target alone in its loop: a buff is the way out.
+        QList<SeenBox> boxes = calculate(QStringLiteral("5"), QStringLiteral("Regen"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, kAppTitle);
         QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
-        QCOMPARE(boxes.at(0).text,
-            QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt."));
-        // No result: no rows, no summary, nothing to copy.
-        QCOMPARE(table()->rowCount(), 0);
-        QVERIFY(ui()->lblKetteSumme->text().isEmpty());
+        const QString regen
+            = QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt.");
+        QCOMPARE(boxes.at(0).text, regen);
+        QCOMPARE(shownRows(),
+            QStringList{ perHour ? QStringLiteral("Regen\tZisterne\t1\t—\t\t\t\t\t")
+                                 : QStringLiteral("Regen\tZisterne\t1\t—\t1\t\t\t\t") });
+        QCOMPARE(cell(QStringLiteral("Regen"), TChainModel::Fuer), QString());
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            regen + QStringLiteral(" Ein Buff oder eine Ware der Kette aus Lager kann das ändern."));
+        QCOMPARE(ui()->lblKetteSumme->toolTip(), ui()->lblKetteSumme->text());
+        QVERIFY(!ui()->btnKetteKopieren->isEnabled());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
-        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        ui()->tvKette->setFocus();
+        QTest::keyClick(ui()->tvKette, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        boxes = answering(
+            [] { QVERIFY(pickInTable(QStringLiteral("Regen"), TChainModel::Buff, QStringLiteral("2-fach"))); });
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(shownRows().at(0),
+            perHour ? QStringLiteral("Regen\tZisterne\t1\t2-fach\t1\t5\t10\t120\t8,3 %")
+                    : QStringLiteral("Regen\tZisterne\t1\t2-fach\t1\t5\t10\t10\t5 Minuten"));
+        QVERIFY(ui()->btnKetteKopieren->isEnabled());
+
+        // Two goods that need each other, three for one: a buff on the rope is not enough and
+        // stays, the stock mark on the hemp ends the loop.
+        const QString seil = QStringLiteral("Die Kette Seil → Hanf → Seil verbraucht mehr, als sie herstellt.");
+        boxes = calculate(QStringLiteral("6"), QStringLiteral("Seil"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, seil);
+        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(cell(QStringLiteral("Seil"), TChainModel::Gebaeude), QStringLiteral("Seilerei"));
+        QCOMPARE(cell(QStringLiteral("Hanf"), TChainModel::Gebaeude), QStringLiteral("Hanffeld"));
+        QCOMPARE(
+            table()->index(rowOf(QStringLiteral("Seil")), TChainModel::Lager).data(Qt::CheckStateRole), QVariant());
+        QCOMPARE(table()
+                     ->index(rowOf(QStringLiteral("Hanf")), TChainModel::Lager)
+                     .data(Qt::CheckStateRole)
+                     .value<Qt::CheckState>(),
+            Qt::Unchecked);
+        boxes = answering(
+            [] { QVERIFY(pickInTable(QStringLiteral("Seil"), TChainModel::Buff, QStringLiteral("2-fach"))); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, seil);
+        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(cell(QStringLiteral("Seil"), TChainModel::Buff), QStringLiteral("2-fach"));
+        boxes = answering([] {
+            QVERIFY(table()->setData(
+                table()->index(rowOf(QStringLiteral("Hanf")), TChainModel::Lager), Qt::Checked, Qt::CheckStateRole));
+            QVERIFY(settled());
+        });
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(cell(QStringLiteral("Seil"), TChainModel::Buff), QStringLiteral("2-fach"));
+        QCOMPARE(cell(QStringLiteral("Hanf"), TChainModel::Gebaeude), QStringLiteral("aus Lager"));
+        QCOMPARE(cell(QStringLiteral("Hanf"), TChainModel::Bedarf), QStringLiteral("3"));
+        QVERIFY(ui()->btnKetteKopieren->isEnabled());
+        QVERIFY(chain()->refusal().isEmpty());
     }
 
     // "pro Stunde": the target quantity is a rate. Each row shows the rate its good is needed
@@ -843,7 +1089,7 @@ private Q_SLOTS:
         QCOMPARE(headers(), kPerHourHeader);
         QCOMPARE(shownRows(), rates);
         QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude"));
-        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 200, Brunnen 6,19"));
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 200; Brunnen 6,19"));
         QCOMPARE(table()->index(0, TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
             QStringLiteral("Bedarf 206,19 pro Stunde für:\nZiel 200\nBrunnen 6,19"));
         QVERIFY(!(table()->index(0, TChainModel::Anzahl).flags() & Qt::ItemIsEditable));
@@ -854,10 +1100,9 @@ private Q_SLOTS:
         const QString copied
             = QStringList{ QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\t"
                                           "Auslastung (%)\tFür"),
-                  QStringLiteral(
-                      "Proviant\t\tProviantlager\t1\t—\t5\t51,55\t206,19\t240\t85,9\tZiel 200, Brunnen 6,19"),
-                  QStringLiteral("Brot\t\tBäckerei\t1\t—\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
-                  QStringLiteral("Wasser\t\tBrunnen\t1\t—\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
+                  QStringLiteral("Proviant\t\tProviantlager\t1\t\t5\t51,55\t206,19\t240\t85,9\tZiel 200; Brunnen 6,19"),
+                  QStringLiteral("Brot\t\tBäckerei\t1\t\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
+                  QStringLiteral("Wasser\t\tBrunnen\t1\t\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
                   QStringLiteral("Mehl\t\tRohstoff\t\t\t\t\t41,24\t\t\tBäckerei 41,24"),
                   QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude") }
                   .join(QLatin1Char('\n'))
@@ -879,15 +1124,13 @@ private Q_SLOTS:
             shownRows().at(0), QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t50\t200\t200\t4 Stunden 10 Minuten"));
     }
 
-    // Per hour, a loop that uses up what it makes fails as it does for a quantity, and a
-    // building without a readable cycle time is not counted; the sum line says so.
+    // Per hour a building without a readable cycle time is not counted; the sum line says so.
+    // (A loop that uses up what it makes is refused as for a quantity: loopRefused.)
     void perHourFailuresAndGaps()
     {
         Program program;
         QVERIFY(startOnChainPage(program));
         QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
-        expectNoResultAfter(calculate(QStringLiteral("5"), QStringLiteral("Regen")),
-            QStringLiteral("Die Kette Regen → Regen verbraucht mindestens so viel, wie sie herstellt."));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Most")).isEmpty());
         QCOMPARE(shownRows(),
             (QStringList{
@@ -896,6 +1139,50 @@ private Q_SLOTS:
             QStringLiteral("Die Produktionszeit 'bald' von 'Kelterei' ist nicht lesbar."));
         QCOMPARE(ui()->lblKetteSumme->text(),
             QStringLiteral("Für 2 Most pro Stunde arbeiten 0 Gebäude (ohne Kelterei: Produktionszeit nicht lesbar)"));
+    }
+
+    // Per hour each consumer's part of a good is rounded so that the parts add up to the rate
+    // shown: two thirds of water an hour, a third for each of two kitchens, are 0,67 in all,
+    // not 0,34 twice. Large rates are grouped with dots and shown whole.
+    void perHourPartsAddUp_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("demand");
+        QTest::addColumn<QString>("parts");
+        QTest::newRow("1") << QStringLiteral("1") << QStringLiteral("0,67")
+                           << QStringLiteral("Suppenküche 0,34; Teeküche 0,33");
+        QTest::newRow("2") << QStringLiteral("2") << QStringLiteral("1,34")
+                           << QStringLiteral("Suppenküche 0,67; Teeküche 0,67");
+        QTest::newRow("100000") << QStringLiteral("100000") << QStringLiteral("66.666,67")
+                                << QStringLiteral("Suppenküche 33.333,34; Teeküche 33.333,33");
+    }
+
+    void perHourPartsAddUp()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, demand);
+        QFETCH(QString, parts);
+        Program program;
+        QVERIFY(startOnChainPage(program,
+            "INSERT INTO produktionsgebaeude VALUES (1, 'Gasthaus', '1:00', 'Menü', 1, 'Suppe', 1, 'Tee', 1, 1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (2, 'Suppenküche', '1:00', 'Suppe', 3, 'Wasser', 1, NULL, NULL, "
+            "1);\n"
+            "INSERT INTO produktionsgebaeude VALUES (3, 'Teeküche', '1:00', 'Tee', 3, 'Wasser', 1, NULL, NULL, 1);\n"));
+        QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
+        QVERIFY(calculate(quantity, QStringLiteral("Menü")).isEmpty());
+        QCOMPARE(cell(QStringLiteral("Wasser"), TChainModel::Bedarf), demand);
+        QCOMPARE(cell(QStringLiteral("Wasser"), TChainModel::Fuer), parts);
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Wasser")), TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf %1 pro Stunde für:\n%2")
+                .arg(demand, QString(parts).replace(QStringLiteral("; "), QStringLiteral("\n"))));
+        QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        const QString water = *std::find_if(copied.cbegin(), copied.cend(),
+            [](const QString &line) { return line.startsWith(QStringLiteral("Wasser\t")); });
+        QCOMPARE(water.section(QLatin1Char('\t'), TChainModel::Bedarf, TChainModel::Bedarf),
+            QString(demand).remove(QLatin1Char('.')));
+        QCOMPARE(water.section(QLatin1Char('\t'), TChainModel::Fuer), QString(parts).remove(QLatin1Char('.')));
     }
 
     // The mode is part of the plan: kept across runs in the plan's section, written only
@@ -1237,7 +1524,7 @@ private Q_SLOTS:
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         const QString expected
-            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten\tZiel 2\t2"),
+            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t\t1\t2\t2\t2\t2 Minuten\tZiel 2\t2"),
                   QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
                   QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
                   QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void helpMenu();
     void guideExplainsEachPage_data();
     void guideExplainsEachPage();
+    void guideNamesTheFiles();
     void aboutWindowShowsTheFilesInUse();
     void everyWindowCarriesTheProgramIcon();
 };
@@ -594,7 +595,8 @@ void TestStartup::guideExplainsEachPage_data()
     QTest::newRow("Laufzeit für Menge") << 1 << QStringLiteral("Laufzeit für Menge")
                                         << QStringList{ "Zielmenge", "ganzen Zyklen", "5-fachem Buff" };
     QTest::newRow("Produktionskette") << 2 << QStringLiteral("Produktionskette")
-                                      << QStringList{ "aus Lager", "Schleifen", "ganzen Zyklen", "Kopieren" };
+                                      << QStringList{ "aus Lager", "Schleifen", "ganzen Zyklen", "Kopieren",
+                                             "Eingabetaste", "Tausenderpunkte" };
 }
 
 // F1 opens the guide at the page the user is on, as selectable text that reads well in every
@@ -635,6 +637,23 @@ void TestStartup::guideExplainsEachPage()
     }
     // The main window stays usable while the guide is open.
     QVERIFY(frmMain->isEnabled());
+    guide->close();
+}
+
+// The guide's last tab names the files the program reads and writes, the chain's saved plan
+// among them.
+void TestStartup::guideNamesTheFiles()
+{
+    Program program;
+    QVERIFY(program.start());
+    program.ui()->mnuAnleitung->trigger();
+    auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    QVERIFY(guide);
+    auto *text = guide->findChild<QTextBrowser *>(QStringLiteral("tbsAnleitungDateien"));
+    QVERIFY(text);
+    const QString plain = text->toPlainText();
+    for (const char *term : { "fennrath.db3", "velmarrozedide.cfg", "[Produktionskette]", "Plan zurücksetzen" })
+        QVERIFY2(plain.contains(QString::fromUtf8(term)), term);
     guide->close();
 }
 

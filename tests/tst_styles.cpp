@@ -377,6 +377,7 @@ void TestStyles::pictures_data()
     QTest::newRow("clock_black") << QStringLiteral("clock_black") << 0;
     QTest::newRow("calc_fixed") << QStringLiteral("calc_fixed") << -1;
     QTest::newRow("exit_fixed") << QStringLiteral("exit_fixed") << -1;
+    QTest::newRow("copy_fixed") << QStringLiteral("copy_fixed") << -1;
 }
 
 void TestStyles::pictures()
@@ -411,7 +412,7 @@ void TestStyles::crispAtEveryScale_data()
     // the program's icon at the same two sizes.
     for (const char *name : { "calculator", "emergency-exit_white", "delete_white", "time_arrow_white", "clock",
              "calculator_black", "emergency-exit_black", "delete_black", "time_arrow_black", "clock_black",
-             "calc_fixed", "exit_fixed", "velmarrozedide" }) {
+             "calc_fixed", "exit_fixed", "copy_fixed", "velmarrozedide" }) {
         for (int size : { 16, 32 })
             QTest::addRow("%s %d px", name, size) << QString::fromLatin1(name) << size;
     }

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <limits>
 
 namespace calc {
@@ -103,6 +104,23 @@ qint32 wholeNumber(QStringView text)
     if (const auto value = parseWholeNumber(text))
         return *value;
     throw Failure(QLatin1Char('\'') + text.toString() + QStringLiteral("' ist keine gültige ganze Zahl"));
+}
+
+QString withoutThousandsSeparators(QStringView text)
+{
+    const auto digits = [](QStringView part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const QList<QStringView> groups = text.split(u'.');
+    if (groups.size() < 2 || groups.front().isEmpty() || groups.front().size() > 3 || !digits(groups.front()))
+        return text.toString();
+    QString plain = groups.front().toString();
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups.at(i).size() != 3 || !digits(groups.at(i)))
+            return text.toString();
+        plain += groups.at(i);
+    }
+    return plain;
 }
 
 QString GetLaufzeit(qint64 sekunden)

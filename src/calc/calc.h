@@ -22,6 +22,11 @@ qint32 wholeNumberOr(QStringView text, qint32 fallback);
 // Throws Failure("'<text>' ist keine gültige ganze Zahl") when text is not a whole number.
 qint32 wholeNumber(QStringView text);
 
+// A whole number as a German player may write it, with dots between groups of three digits
+// ("1.000", "1.234.567"), without the dots; any other text as it is, also dots in other
+// places ("1.00", "1..000", ".500").
+QString withoutThousandsSeparators(QStringView text);
+
 // German duration text of a number of seconds, e.g. 5400 -> "1 Stunde 30 Minuten ".
 QString GetLaufzeit(qint64 sekunden);
 // The same text of a number of whole minutes.

@@ -11,6 +11,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -336,12 +337,24 @@ std::vector<qsizetype> shortestRound(const std::vector<Node> &nodes, const std::
     return round;
 }
 
-[[noreturn]] void throwLoopUsesUp(const std::vector<Node> &nodes, const std::vector<qsizetype> &goods, bool more)
+[[noreturn]] void throwLoopUsesUp(const std::vector<Node> &nodes, std::vector<qsizetype> goods, bool more)
 {
-    if (more)
-        throw Failure(QStringLiteral("Die Kette %1 verbraucht mehr, als sie herstellt.").arg(loopText(nodes, goods)));
-    throw Failure(
-        QStringLiteral("Die Kette %1 verbraucht mindestens so viel, wie sie herstellt.").arg(loopText(nodes, goods)));
+    const QString text = more
+        ? QStringLiteral("Die Kette %1 verbraucht mehr, als sie herstellt.").arg(loopText(nodes, goods))
+        : QStringLiteral("Die Kette %1 verbraucht mindestens so viel, wie sie herstellt.").arg(loopText(nodes, goods));
+    // The rows in the order the message names the goods.
+    std::rotate(goods.begin(), std::min_element(goods.begin(), goods.end()), goods.end());
+    QList<ChainRow> rows;
+    rows.reserve(qsizetype(goods.size()));
+    for (const qsizetype good : goods) {
+        const Node &node = nodes[size_t(good)];
+        ChainRow row = node.row;
+        row.good = node.good;
+        row.kind = node.kind;
+        row.target = good == 0;
+        rows.append(std::move(row));
+    }
+    throw ChainLoopRefused(text, std::move(rows));
 }
 
 // The goods of one loop (a strongly connected component) with what ties them: in cycles,
@@ -1024,9 +1037,18 @@ std::optional<qint64> storedCycleSeconds(const QString &prodZeit)
     return qint64(*minutes) * 60 + *seconds;
 }
 
-QString chainRateText(qint64 hundredths)
+QString chainNumberText(qint64 number)
 {
-    QString text = QString::number(hundredths / 100);
+    QString text = QString::number(number);
+    const qsizetype digitsStart = number < 0 ? 1 : 0;
+    for (qsizetype at = text.size() - 3; at > digitsStart; at -= 3)
+        text.insert(at, QLatin1Char('.'));
+    return text;
+}
+
+QString chainRateText(qint64 hundredths, bool grouped)
+{
+    QString text = grouped ? chainNumberText(hundredths / 100) : QString::number(hundredths / 100);
     const qint64 rest = hundredths % 100;
     if (rest == 0)
         return text;
@@ -1113,6 +1135,38 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
 
 namespace {
 
+// Each consumer's part of a good's rate in hundredths, so that the parts add up to total, the
+// rate shown (rounded up): every part rounded down, and the hundredths still missing go one
+// each to the parts with the largest remainders, the first of equal ones first.
+std::vector<std::pair<qsizetype, qint64>> partsAddingUp(
+    const std::vector<std::pair<qsizetype, mpq_class>> &exact, qint64 total)
+{
+    std::vector<std::pair<qsizetype, qint64>> parts;
+    std::vector<mpq_class> remainders;
+    parts.reserve(exact.size());
+    remainders.reserve(exact.size());
+    qint64 sum = 0;
+    for (const auto &[consumer, amount] : exact) {
+        const mpq_class scaled = amount * 100;
+        mpz_class down;
+        mpz_fdiv_q(down.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
+        parts.emplace_back(consumer, int64Of(down));
+        remainders.push_back(scaled - down);
+        sum = add(sum, parts.back().second);
+    }
+    std::vector<size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(
+        order.begin(), order.end(), [&remainders](size_t a, size_t b) { return remainders[a] > remainders[b]; });
+    // The missing hundredths are fewer than the parts with a remainder: the total is the sum
+    // of the parts rounded up.
+    for (size_t k = 0; k < order.size() && sum < total && sgn(remainders[order[k]]) > 0; ++k) {
+        ++parts[order[k]].second;
+        ++sum;
+    }
+    return parts;
+}
+
 // The rows of a chain per hour for cycles per hour of every good, rounded only here.
 ChainResult perHourRows(std::vector<Node> nodes, const std::vector<mpq_class> &cycles, qint64 perHour)
 {
@@ -1122,13 +1176,13 @@ ChainResult perHourRows(std::vector<Node> nodes, const std::vector<mpq_class> &c
         [&cycles](size_t consumer, const Edge &edge) { return mpq_class(bigOf(edge.use) * cycles[consumer]); });
     std::vector<qint64> demand(nodes.size());
     std::vector<std::vector<std::pair<qsizetype, qint64>>> uses(nodes.size());
+    const qint64 forTarget = mul(perHour, 100);
     for (size_t n = 0; n < nodes.size(); ++n) {
         demand[n] = hundredthsUp(exact.demand[n]);
-        for (const auto &[consumer, amount] : exact.uses[n])
-            uses[n].emplace_back(consumer, hundredthsUp(amount));
+        uses[n] = partsAddingUp(exact.uses[n], n == 0 ? demand[n] - forTarget : demand[n]);
     }
     const Node *first = nodes.data();
-    appendRows(nodes, demand, std::move(uses), mul(perHour, 100), result, [&](Node &node, ChainRow &row) {
+    appendRows(nodes, demand, std::move(uses), forTarget, result, [&](Node &node, ChainRow &row) {
         const mpq_class &perBuilding = cycles[size_t(&node - first)];
         row.cycles = hundredthsUp(perBuilding);
         const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit);

@@ -5,6 +5,8 @@
 // need each other are solved exactly. Plain values in, rows out; every failure is thrown
 // as a Failure carrying the German text the user sees.
 
+#include "failure.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -56,13 +58,15 @@ struct ChainChoice {
     QString building;
     qint32 level = 0;
     qint32 buff = 1; // 1: no buff, 2 to 5: k-fold
-    qint32 count = 1; // buildings working side by side, 1 to 99
+    qint32 count = 1; // buildings working side by side, 1 to kChainMaxCount
 
     bool operator==(const ChainChoice &) const = default;
 };
 
 inline constexpr qint32 kChainMaxBuff = 5;
-inline constexpr qint32 kChainMaxCount = 99;
+// As many buildings side by side as a chain per hour may work out for one good; the page
+// shows such a count whole.
+inline constexpr qint32 kChainMaxCount = 999999;
 
 // What one consumer in the chain takes of a good.
 struct ChainUse {
@@ -102,10 +106,11 @@ struct ChainRow {
     std::optional<qint64> capacity;
 
     // Every row: what the chain and the target take of the good (per hour: in hundredths of a
-    // piece per hour, rounded up, as are the cycles per hour above and each consumer's part) ...
+    // piece per hour, rounded up, as are the cycles per hour above) ...
     qint64 demand = 0;
     // ... that is: the target quantity (on the target's own row, 0 elsewhere), and what each
-    // consumer takes, in the order of the rows of the consumers' goods.
+    // consumer takes, in the order of the rows of the consumers' goods. Per hour the parts are
+    // rounded so that they add up to the demand shown.
     qint64 forTarget = 0;
     QList<ChainUse> uses;
 };
@@ -124,6 +129,19 @@ struct ChainResult {
     // producers of the same good could be used: their names and one message each.
     QStringList skippedBuildings;
     QStringList skipped;
+};
+
+// A chain refused because a loop of goods uses up at least as much as it makes: the message
+// names the loop, and the rows of its goods (with their choices, without figures) show where
+// a buff or a good taken from stock can change that.
+class ChainLoopRefused : public Failure {
+public:
+    ChainLoopRefused(QString text, QList<ChainRow> rows) : Failure(std::move(text)), m_rows(std::move(rows)) { }
+
+    const QList<ChainRow> &rows() const { return m_rows; }
+
+private:
+    QList<ChainRow> m_rows;
 };
 
 // Asked now and then during a computation; when it answers true, the computation ends by
@@ -145,8 +163,11 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
 ChainResult computeChainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel = {});
 
-// A rate of hundredths as the page shows it: "12,5", "0,34", "7".
-QString chainRateText(qint64 hundredths);
+// A whole number as the page shows it, its digits grouped by threes with dots: "93.750".
+QString chainNumberText(qint64 number);
+// A rate of hundredths as the page shows it: "12,5", "0,34", "7", "1.234,5"; without the
+// group dots where grouped is false (for a spreadsheet).
+QString chainRateText(qint64 hundredths, bool grouped = true);
 // A load of thousandths in per cent: "99,5", "100".
 QString chainLoadText(qint64 permille);
 

@@ -49,6 +49,8 @@ QString copiedCell(QString text)
 
 // The cell shows the first few consumers; the tooltip and the copy have them all.
 constexpr qsizetype kConsumersShown = 4;
+// Between the consumers of a good: a comma would be read as the decimal comma of a rate.
+const QString kPartSeparator = QStringLiteral("; ");
 
 bool isNumberColumn(int column, bool perHour)
 {
@@ -121,7 +123,7 @@ void TChainModel::resetPlan()
     m_choices.clear();
     m_stock.clear();
     m_undoChoice = false;
-    if (m_hasResult || m_running)
+    if (m_hasResult || m_running || !m_refusal.isEmpty())
         recompute(false);
 }
 
@@ -132,6 +134,7 @@ void TChainModel::clear()
     beginResetModel();
     m_hasResult = false;
     m_result = {};
+    m_refusal.clear();
     endResetModel();
     m_cancelled = false;
     Q_EMIT resultChanged();
@@ -159,6 +162,9 @@ void TChainModel::recompute(bool undoChoice)
                       : calc::computeChain(catalogue, target, quantity, choices, stock, cancelled);
               } catch (const calc::ChainCancelled &) {
                   outcome->cancelled = true;
+              } catch (const calc::ChainLoopRefused &refused) {
+                  outcome->failure = refused.text();
+                  outcome->loop = refused.rows();
               } catch (const Failure &failure) {
                   outcome->failure = failure.text();
               } catch (const std::bad_alloc &) {
@@ -205,6 +211,14 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
         Q_EMIT busyChanged(false);
         return;
     }
+    // A loop refused for a new chain, or again after a choice in the rows of a refused loop,
+    // shows its goods: that choice may be one of several the loop needs, and stays.
+    if (outcome.loop && (!undo || !m_refusal.isEmpty())) {
+        showRefusal(outcome.failure, std::move(*outcome.loop));
+        Q_EMIT busyChanged(false);
+        guard::showFailure(outcome.failure);
+        return;
+    }
     // A choice that fails or is cancelled is undone; the rows shown still belong to the
     // choices before it.
     if (undo) {
@@ -220,9 +234,21 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
         guard::showFailure(outcome.failure);
 }
 
+void TChainModel::showRefusal(const QString &message, QList<calc::ChainRow> rows)
+{
+    beginResetModel();
+    m_hasResult = false;
+    m_result = {};
+    m_result.perHour = m_perHour;
+    m_result.rows = std::move(rows);
+    m_refusal = message;
+    endResetModel();
+    Q_EMIT resultChanged();
+}
+
 void TChainModel::show(calc::ChainResult result)
 {
-    if (!m_hasResult) {
+    if (!m_hasResult && m_refusal.isEmpty()) {
         beginResetModel();
         m_result = std::move(result);
         m_hasResult = true;
@@ -230,6 +256,9 @@ void TChainModel::show(calc::ChainResult result)
         Q_EMIT resultChanged();
         return;
     }
+    // The rows of a refused loop that now works out become rows of the chain.
+    m_hasResult = true;
+    m_refusal.clear();
 
     // A change in the table keeps the rows where they are: the goods shown before and now
     // keep their order among each other, new goods come where the chain puts them, goods no
@@ -308,6 +337,9 @@ QString TChainModel::statusLine() const
 {
     if (m_cancelled)
         return QStringLiteral("Berechnung abgebrochen");
+    if (!m_refusal.isEmpty())
+        return guard::failureText(m_refusal)
+            + QStringLiteral(" Ein Buff oder eine Ware der Kette aus Lager kann das ändern.");
     QString line = summary();
     const QStringList &skipped = m_result.skippedBuildings;
     if (!m_hasResult || skipped.isEmpty())
@@ -331,27 +363,34 @@ QString TChainModel::skippedDetails() const
 
 QString TChainModel::summary() const
 {
-    if (m_hasResult && m_result.perHour) {
-        QString line = QStringLiteral("Für ") + QString::number(m_quantity) + QLatin1Char(' ') + m_target
+    if (!m_hasResult)
+        return QString();
+    // Buildings whose cycle time cannot be read have no time and are not counted; the line
+    // says which.
+    QStringList unreadable;
+    for (const calc::ChainRow &row : m_result.rows) {
+        if (row.kind == calc::ChainRow::Kind::Produced && !calc::storedCycleSeconds(row.prodZeit)
+            && !unreadable.contains(row.building))
+            unreadable.append(row.building);
+    }
+    const QString without = unreadable.isEmpty()
+        ? QString()
+        : QStringLiteral("ohne %1: Produktionszeit nicht lesbar").arg(unreadable.join(QStringLiteral(", ")));
+    if (m_result.perHour) {
+        QString line = QStringLiteral("Für ") + calc::chainNumberText(m_quantity) + QLatin1Char(' ') + m_target
             + QStringLiteral(" pro Stunde ")
             + (m_result.buildings == 1 ? QStringLiteral("arbeitet ") : QStringLiteral("arbeiten "))
-            + QString::number(m_result.buildings) + QStringLiteral(" Gebäude");
-        // Buildings whose cycle time cannot be read are not counted; the line says which.
-        QStringList uncounted;
-        for (const calc::ChainRow &row : m_result.rows) {
-            if (row.kind == calc::ChainRow::Kind::Produced && !row.buildings && !uncounted.contains(row.building))
-                uncounted.append(row.building);
-        }
-        if (!uncounted.isEmpty())
-            line
-                += QStringLiteral(" (ohne %1: Produktionszeit nicht lesbar)").arg(uncounted.join(QStringLiteral(", ")));
+            + calc::chainNumberText(m_result.buildings) + QStringLiteral(" Gebäude");
+        if (!without.isEmpty())
+            line += QStringLiteral(" (") + without + QLatin1Char(')');
         return line;
     }
-    if (!m_hasResult || m_result.longest < 0)
-        return QString();
+    if (m_result.longest < 0)
+        return without.isEmpty() ? QString() : QStringLiteral("Laufzeit unbekannt (") + without + QLatin1Char(')');
     const calc::ChainRow &row = m_result.rows.at(m_result.longest);
     const QString duration = calc::chainDurationText(*row.seconds);
-    const QString building = QStringLiteral(" (") + row.building + QLatin1Char(')');
+    const QString building = QStringLiteral(" (") + row.building
+        + (without.isEmpty() ? QString() : QStringLiteral("; ") + without) + QLatin1Char(')');
     if (duration.isEmpty())
         return QStringLiteral("Alles ist sofort fertig") + building;
     return QStringLiteral("Alles ist nach ") + duration + QStringLiteral(" fertig") + building;
@@ -378,11 +417,14 @@ QString TChainModel::tabSeparated() const
             if (column == Lager)
                 cells << (!row.target && m_stock.contains(row.good) ? QStringLiteral("ja") : QString());
             else if (column == Fuer)
-                cells << copiedCell(consumersOf(row).join(QStringLiteral(", ")));
+                cells << copiedCell(consumersOf(row, false).join(kPartSeparator));
             else if (m_perHour && column == Laufzeit)
                 cells << (row.buildings ? calc::chainLoadText(row.loadPermille) : QString());
+            else if (column == Buff)
+                cells << (row.kind == calc::ChainRow::Kind::Produced && row.buff > 1 ? cellText(row, column)
+                                                                                     : QString());
             else
-                cells << copiedCell(cellText(row, column));
+                cells << copiedCell(cellText(row, column, false));
         }
         if (!m_perHour) {
             cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
@@ -405,18 +447,20 @@ int TChainModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString TChainModel::amountText(qint64 amount) const
+QString TChainModel::amountText(qint64 amount, bool grouped) const
 {
-    return m_perHour ? calc::chainRateText(amount) : QString::number(amount);
+    if (m_perHour)
+        return calc::chainRateText(amount, grouped);
+    return grouped ? calc::chainNumberText(amount) : QString::number(amount);
 }
 
-QStringList TChainModel::consumersOf(const calc::ChainRow &row) const
+QStringList TChainModel::consumersOf(const calc::ChainRow &row, bool grouped) const
 {
     // "Ziel 20" on the target's row first, then each consumer's building and amount. A
     // building name that stands for two consumers gets its good added.
     QStringList parts;
     if (row.target)
-        parts << QStringLiteral("Ziel ") + amountText(row.forTarget);
+        parts << QStringLiteral("Ziel ") + amountText(row.forTarget, grouped);
     QHash<QString, int> names;
     for (const calc::ChainUse &use : row.uses)
         ++names[use.building];
@@ -424,38 +468,46 @@ QStringList TChainModel::consumersOf(const calc::ChainRow &row) const
         const QString name = names.value(use.building) > 1
             ? use.building + QStringLiteral(" (") + use.good + QLatin1Char(')')
             : use.building;
-        parts << name + QLatin1Char(' ') + amountText(use.amount);
+        parts << name + QLatin1Char(' ') + amountText(use.amount, grouped);
     }
     return parts;
 }
 
-QString TChainModel::cellText(const calc::ChainRow &row, int column) const
+QString TChainModel::cellText(const calc::ChainRow &row, int column, bool grouped) const
 {
     using Kind = calc::ChainRow::Kind;
+    const auto number
+        = [grouped](qint64 value) { return grouped ? calc::chainNumberText(value) : QString::number(value); };
     if (column == Ware)
         return row.good;
     // The check box of column Lager has no text of its own.
     if (column == Lager)
         return QString();
+    // The goods of a refused loop have their choices, but no figures.
+    const bool figures = m_refusal.isEmpty();
     if (column == Bedarf)
-        return amountText(row.demand);
+        return figures ? amountText(row.demand, grouped) : QString();
     if (column == Fuer) {
-        const QStringList parts = consumersOf(row);
+        if (!figures)
+            return QString();
+        const QStringList parts = consumersOf(row, grouped);
         if (parts.size() <= kConsumersShown)
-            return parts.join(QStringLiteral(", "));
-        return QStringList(parts.mid(0, kConsumersShown)).join(QStringLiteral(", "))
+            return parts.join(kPartSeparator);
+        return QStringList(parts.mid(0, kConsumersShown)).join(kPartSeparator)
             + QStringLiteral(" und %1 weitere").arg(parts.size() - kConsumersShown);
     }
     if (row.kind != Kind::Produced)
         return column == Gebaeude ? (row.kind == Kind::Stock ? kAusLager : kRohstoff) : QString();
+    if (!figures && (column == Zyklen || column == Produziert || column == Laufzeit || (column == Anzahl && m_perHour)))
+        return QString();
     if (m_perHour) {
         switch (column) {
         case Anzahl:
-            return row.buildings ? QString::number(*row.buildings) : QString();
+            return row.buildings ? number(*row.buildings) : QString();
         case Zyklen:
-            return calc::chainRateText(row.cycles);
+            return calc::chainRateText(row.cycles, grouped);
         case Produziert:
-            return row.capacity ? calc::chainRateText(*row.capacity) : QString();
+            return row.capacity ? calc::chainRateText(*row.capacity, grouped) : QString();
         case Laufzeit:
             return row.buildings ? calc::chainLoadText(row.loadPermille) + QStringLiteral(" %") : QString();
         default:
@@ -470,11 +522,11 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column) const
     case Buff:
         return calc::chainBuffText(row.buff);
     case Anzahl:
-        return QString::number(row.count);
+        return number(row.count);
     case Zyklen:
-        return QString::number(row.cycles);
+        return number(row.cycles);
     case Produziert:
-        return QString::number(row.produced);
+        return number(row.produced);
     case Laufzeit:
         return row.seconds ? calc::chainDurationText(*row.seconds) : QString();
     default:
@@ -526,7 +578,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
                 .arg(row.prodZeit, row.building);
         if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
-        if (column == Fuer) {
+        if (column == Fuer && m_refusal.isEmpty()) {
             return QStringLiteral("Bedarf ") + amountText(row.demand)
                 + (m_perHour ? QStringLiteral(" pro Stunde für:\n") : QStringLiteral(" für:\n"))
                 + consumersOf(row).join(QLatin1Char('\n'));
@@ -534,8 +586,8 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::AccessibleTextRole:
         // A screen reader reads the whole list, also where the cell shows only its start.
-        if (column == Fuer)
-            return consumersOf(row).join(QStringLiteral(", "));
+        if (column == Fuer && m_refusal.isEmpty())
+            return consumersOf(row).join(kPartSeparator);
         return {};
     default:
         return {};
@@ -755,4 +807,16 @@ void TChainDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TChainDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // The count's editor shows the largest count whole, reaching past a narrow cell.
+    if (qobject_cast<QSpinBox *>(editor)) {
+        QRect shown = editor->geometry();
+        shown.setWidth(std::max(shown.width(), editor->sizeHint().width()));
+        editor->setGeometry(shown);
+    }
 }

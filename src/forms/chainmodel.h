@@ -39,18 +39,24 @@ public:
     const QSet<QString> &stock() const { return m_stock; }
     // Takes a plan read back, before any chain is computed.
     void setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock);
-    // Back to the defaults; a chain shown is computed again with them.
+    // Back to the defaults; a chain shown, or a loop refused, is computed again with them.
     void resetPlan();
     // No result any more: no rows, no summary, nothing to copy.
     void clear();
     bool hasResult() const { return m_hasResult; }
+    // The message of a chain refused for a loop that uses up what it makes, whose goods the
+    // table shows then, without figures, so that a buff or a good from stock can be chosen
+    // there; empty otherwise. A choice in such rows is kept also when the loop is still
+    // refused.
+    const QString &refusal() const { return m_refusal; }
     bool isBusy() const { return m_running != nullptr; }
     // Ends the running computation: a new chain leaves the table empty, a new choice is undone.
     void cancel();
 
     // When everything is done: "Alles ist nach <duration> fertig (<building>)", with the
     // duration of the row that takes longest, rounded up to the minute; per hour, how many
-    // buildings work for the target rate. Empty without result.
+    // buildings work for the target rate. Either names the buildings whose cycle time cannot
+    // be read. Empty without result.
     QString summary() const;
     // What the page's status line shows: the summary, and the producers left out because of
     // faulty data; or that the last computation was cancelled.
@@ -59,8 +65,8 @@ public:
     QString skippedDetails() const;
     // The table as tab-separated lines with the header and the summary, for a spreadsheet,
     // the durations also as whole minutes in a column of their own, loads without the per
-    // cent sign. A tab or line break inside a name becomes a space, so that every row keeps
-    // its columns.
+    // cent sign, numbers without group dots, no buff as an empty cell. A tab or line break
+    // inside a name becomes a space, so that every row keeps its columns.
     QString tabSeparated() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -70,7 +76,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Takes a choice as the text shown (EditRole) or the "aus Lager" mark of column Lager
     // (CheckStateRole).
-    // A choice that makes the chain fail is shown as the failure message and undone.
+    // A choice that makes the chain fail is shown as the failure message and undone, but for
+    // one in the rows of a refused loop that leaves the loop refused (see refusal()).
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     ~TChainModel() override;
@@ -85,6 +92,8 @@ private:
     struct Outcome {
         std::optional<calc::ChainResult> result;
         QString failure;
+        // The goods of a loop that was refused.
+        std::optional<QList<calc::ChainRow>> loop;
         bool cancelled = false;
     };
 
@@ -96,16 +105,18 @@ private:
     bool dropRunning();
     void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
+    void showRefusal(const QString &message, QList<calc::ChainRow> rows);
     // Drops the choices the buildings no longer allow: of goods no building makes, of
     // buildings that are gone, and stock marks of goods no building makes or takes.
     void dropStaleChoices();
     // Puts the goods of result that are shown already in the order they are shown in.
     void keepOrder(calc::ChainResult &result) const;
-    QString cellText(const calc::ChainRow &row, int column) const;
+    // The text of a cell; numbers with group dots where grouped, as the view shows them.
+    QString cellText(const calc::ChainRow &row, int column, bool grouped = true) const;
     // Who takes how much of a good, the target first: "Ziel 20", "Schmiede 12,5".
-    QStringList consumersOf(const calc::ChainRow &row) const;
+    QStringList consumersOf(const calc::ChainRow &row, bool grouped = true) const;
     // An amount of the table: pieces, or per hour hundredths of them.
-    QString amountText(qint64 amount) const;
+    QString amountText(qint64 amount, bool grouped = true) const;
 
     calc::ChainCatalogue m_catalogue;
     QString m_target;
@@ -113,6 +124,7 @@ private:
     bool m_perHour = false;
     bool m_hasResult = false;
     calc::ChainResult m_result;
+    QString m_refusal;
     QHash<QString, calc::ChainChoice> m_choices;
     QSet<QString> m_stock;
 
@@ -139,4 +151,6 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(
+        QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

@@ -1,5 +1,6 @@
 #include "guard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -39,6 +40,19 @@ void showInformation(const QString &text, const QString &informativeText)
     box.setObjectName(QStringLiteral("informationMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool ask(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, appTitle(), text, QMessageBox::Yes | QMessageBox::No, messageParent());
+    box.setObjectName(QStringLiteral("question"));
+    box.setTextFormat(Qt::PlainText);
+    // German texts also where Qt's own translation is not at hand.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool inputError(QWidget *focusTarget, const QString &text)

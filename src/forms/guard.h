@@ -28,6 +28,9 @@ void showFailure(const QString &text, const QString &detail = QString());
 // informativeText, when given, stands below the text.
 void showInformation(const QString &text, const QString &informativeText = QString());
 
+// A question with the buttons "Ja" and "Nein", "Nein" the default; true for "Ja".
+bool ask(const QString &text);
+
 // The input error report: caption "Fehler", error icon, OK as default button, centred on
 // the screen. Afterwards focusTarget gets the focus. Always returns false, so an input
 // check can end with `return inputError(...)`.

@@ -53,6 +53,10 @@ const QString kMinutesMessage = QStringLiteral("Ungültige Minutenangabe, bitte 
 const QString kSecondsMessage = QStringLiteral("Ungültige Sekundenangabe, bitte einen Wert zwischen 0 und 59 eingeben");
 const QString kLevelMessage = QStringLiteral("Bitte eine Ausbaustufe auswählen");
 
+// The widths of the chain's columns, Ware to Laufzeit, before any chain is shown; column Für
+// takes the rest.
+constexpr int kChainColumnWidths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130 };
+
 bool minutesValid(const QLineEdit *edit)
 {
     const qint32 minutes = calc::wholeNumberOr(edit->text(), 0);
@@ -279,7 +283,10 @@ void TfrmMain::setUpChainPage()
 {
     makePickBox(ui->cbxKetteWare);
     ui->btnKetteBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
+    ui->btnKetteKopieren->setIcon(styles::icon(QStringLiteral("copy_fixed")));
     ui->btnClose3->setIcon(styles::icon(QStringLiteral("exit_fixed")));
+    // Nothing to copy until a chain is shown.
+    ui->btnKetteKopieren->setEnabled(false);
 
     // The table gets its model when its page is first shown. Handing a model to a table
     // connects the table, its two headers and a selection model to it, some sixty signal
@@ -292,11 +299,11 @@ void TfrmMain::setUpChainPage()
         ui->tvKette->setModel(m_chain);
         ui->tvKette->setItemDelegate(new TChainDelegate(ui->tvKette));
         QHeaderView *header = ui->tvKette->horizontalHeader();
-        const int widths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130 };
-        for (int column = 0; column < int(std::size(widths)); ++column)
-            header->resizeSection(column, widths[column]);
+        for (int column = 0; column < int(std::size(kChainColumnWidths)); ++column)
+            header->resizeSection(column, kChainColumnWidths[column]);
         header->setStretchLastSection(true);
         ui->tvKette->verticalHeader()->setDefaultSectionSize(ui->tvKette->fontMetrics().height() + 8);
+        fitChainColumns();
     });
 
     // A chain that takes longer than a moment shows that it is being computed, with a button
@@ -316,7 +323,25 @@ void TfrmMain::setUpChainPage()
     copy->setObjectName(QStringLiteral("actKetteKopieren"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
+    copy->setEnabled(false);
     ui->tvKette->addAction(copy);
+}
+
+void TfrmMain::fitChainColumns()
+{
+    // Every figure stays readable: a column of figures is as wide as its widest cell, and
+    // never narrower than at the start. Names keep their widths; the tooltip has them whole.
+    // A hidden table would measure every row rather than those around the visible ones: it is
+    // fitted when its page is shown.
+    if (ui->tvKette->model() != m_chain || !ui->tvKette->isVisible())
+        return;
+    QHeaderView *header = ui->tvKette->horizontalHeader();
+    for (const int column : { TChainModel::Stufe, TChainModel::Anzahl, TChainModel::Zyklen, TChainModel::Bedarf,
+             TChainModel::Produziert, TChainModel::Laufzeit }) {
+        ui->tvKette->resizeColumnToContents(column);
+        if (header->sectionSize(column) < kChainColumnWidths[column])
+            header->resizeSection(column, kChainColumnWidths[column]);
+    }
 }
 
 void TfrmMain::changeEvent(QEvent *event)
@@ -370,8 +395,10 @@ void TfrmMain::wireEvents()
                 readListAgain(ui->cbxStaetten, false);
         } else if (page == ui->tbsMenge) {
             readListAgain(ui->cbxWaren, false);
-        } else if (page == ui->tbsKette && readListAgain(ui->cbxWaren, false)) {
-            guard::run([this] { tbsKetteShow(ui->tbsKette); });
+        } else if (page == ui->tbsKette) {
+            fitChainColumns();
+            if (readListAgain(ui->cbxWaren, false))
+                guard::run([this] { tbsKetteShow(ui->tbsKette); });
         }
     });
     for (QComboBox *box : { ui->cbxBuff, ui->cbxStaetten, ui->cbxWaren, ui->cbxKetteWare })
@@ -638,8 +665,16 @@ void TfrmMain::showHint(const QString &hint)
 void TfrmMain::keyPressEvent(QKeyEvent *event)
 {
     // On page 2, Enter calculates (or presses the focused button) and Escape closes; not
-    // with modifiers, not on page 1 and not from the result box.
+    // with modifiers, not on page 1 and not from the result box. On page 3 Enter in the boxes
+    // of the target calculates; the table keeps Enter for its editors, and Escape there ends
+    // a computation.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && modifiers == Qt::NoModifier
+        && (focusWidget() == ui->edtKetteMenge || focusWidget() == ui->cbxKetteWare)) {
+        ui->btnKetteBerechnen->click();
+        return;
+    }
     const bool page2 = ui->PageControl1->currentWidget() == ui->tbsMenge;
     if (!page2 || modifiers != Qt::NoModifier || focusWidget() == ui->mmoErgebnis) {
         QMainWindow::keyPressEvent(event);
@@ -896,12 +931,17 @@ void TfrmMain::tbsKetteShow(QObject *)
 
 bool TfrmMain::CheckValuesKette(QObject *)
 {
-    const QString quantity = ui->edtKetteMenge->text();
-    // Digits beyond the largest whole number are a number too large, not a missing one.
-    if (!calc::parseWholeNumber(quantity) && !quantity.isEmpty()
-        && std::all_of(quantity.cbegin(), quantity.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+    // Typing lets only digits in; a paste may bring thousands dots ("2.500"), or anything.
+    const QString quantity = calc::withoutThousandsSeparators(ui->edtKetteMenge->text());
+    const bool digitsOnly
+        = std::all_of(quantity.cbegin(), quantity.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!calc::parseWholeNumber(quantity) && !quantity.isEmpty()) {
+        // Digits beyond the largest whole number are a number too large, not a missing one.
+        if (digitsOnly)
+            return guard::inputError(ui->edtKetteMenge,
+                QStringLiteral("Die Zielmenge darf höchstens %1 sein.").arg(std::numeric_limits<qint32>::max()));
         return guard::inputError(ui->edtKetteMenge,
-            QStringLiteral("Die Zielmenge darf höchstens %1 sein.").arg(std::numeric_limits<qint32>::max()));
+            QStringLiteral("Die Zielmenge muss eine ganze Zahl sein, zum Beispiel 2500 oder 2.500."));
     }
     if (calc::wholeNumberOr(quantity, 0) < 1)
         return guard::inputError(ui->edtKetteMenge, QStringLiteral("Die Zielmenge muss mindestens 1 sein."));
@@ -924,15 +964,16 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
     const QString target = ui->cbxKetteWare->currentText();
     if (catalogue.producers(target).isEmpty())
         throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
-    m_chain->calculate(
-        std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()), ui->chkKetteProStunde->isChecked());
+    m_chain->calculate(std::move(catalogue), target,
+        calc::wholeNumber(calc::withoutThousandsSeparators(ui->edtKetteMenge->text())),
+        ui->chkKetteProStunde->isChecked());
 }
 
 void TfrmMain::chkKetteProStundeClick(QObject *sender)
 {
     // The figures shown answer the other question: they go, and the chain is computed again
     // for the same input where there is one to compute.
-    if (m_chain->hasResult() || m_chain->isBusy())
+    if (m_chain->hasResult() || m_chain->isBusy() || !m_chain->refusal().isEmpty())
         btnKetteBerechnenClick(sender);
 }
 
@@ -943,13 +984,18 @@ void TfrmMain::btnKetteAbbrechenClick(QObject *)
 
 void TfrmMain::showChainStatus()
 {
+    const bool copyable = m_chain->hasResult();
+    ui->btnKetteKopieren->setEnabled(copyable);
+    ui->tvKette->findChild<QAction *>(QStringLiteral("actKetteKopieren"))->setEnabled(copyable);
+    fitChainColumns();
     if (m_chainBusyShown) {
         ui->lblKetteSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
         ui->lblKetteSumme->setToolTip(QString());
         return;
     }
     ui->lblKetteSumme->setText(m_chain->statusLine());
-    ui->lblKetteSumme->setToolTip(m_chain->skippedDetails());
+    // A long loop's message may not fit the line: its tooltip has it whole.
+    ui->lblKetteSumme->setToolTip(m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : m_chain->statusLine());
 }
 
 void TfrmMain::btnKetteKopierenClick(QObject *)
@@ -1162,6 +1208,9 @@ void TfrmMain::WriteUsedStyle(QObject *)
 
 void TfrmMain::mnuPlanZuruecksetzenClick(QObject *)
 {
+    if (!guard::ask(QStringLiteral("Alle Gebäude, Stufen, Buffs, Anzahlen und Lager-Häkchen der Produktionskette auf "
+                                   "die Vorgaben zurücksetzen?")))
+        return;
     m_chain->resetPlan();
 }
 

@@ -130,6 +130,8 @@ private:
     void setUpChainPage();
     // The status line of page 3: the chain's summary, or that a computation is running.
     void showChainStatus();
+    // Widens the columns of figures of page 3 to what they show.
+    void fitChainColumns();
     void keepResultReadable();
     // Index of the checked "wer bufft" item, -1 when none is checked.
     int buffChoice() const;
