@@ -832,15 +832,11 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
     m_chain->clear();
     if (!CheckValuesKette(sender))
         return;
-    QList<calc::ChainBuilding> buildings;
-    dmMain->GetAlleGebaeude(buildings);
-    calc::ChainCatalogue catalogue(std::move(buildings));
-    // The list may be older than the database: a good no building makes any more.
-    const QString target = ui->cbxKetteWare->currentText();
-    if (catalogue.producers(target).isEmpty())
-        throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
+    // The buildings are read beside the window, through a connection of the computation's own.
     m_chain->calculate(
-        std::move(catalogue), target, calc::wholeNumber(ui->edtKetteMenge->text()), ui->chkKetteProStunde->isChecked());
+        [path = dmMain->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
+        ui->cbxKetteWare->currentText(), calc::wholeNumber(ui->edtKetteMenge->text()),
+        ui->chkKetteProStunde->isChecked());
 }
 
 void TfrmMain::chkKetteProStundeClick(QObject *sender)
