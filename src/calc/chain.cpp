@@ -755,7 +755,7 @@ void narrowBounds(const LoopSystem &system, const std::vector<mpq_class> &low, c
             usedBy[g].emplace_back(h, bigOf(use));
     }
 
-    constexpr int kMostSweeps = 4000;
+    constexpr int kMostSweeps = 1000;
     constexpr size_t kWindow = 16;
     std::deque<mpz_class> widths;
     mpz_class sum;
