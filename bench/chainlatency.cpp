@@ -4,8 +4,9 @@
 // two ticks is the figure (the click itself counted as part of the first gap). The target's
 // chain has 40 goods, so that reading the buildings is most of the work; target: under 100 ms.
 // On a busy machine a gap can also be time the window's thread waited for a processor: the
-// processor time it used within the longest gap tells the two apart. Run under the offscreen
-// platform, in the German locale.
+// processor time it used within the longest gap, and the time it waited ready to run, tell
+// the two apart, and the same timer with nothing to compute gives the machine's own gaps.
+// Run under the offscreen platform, in the German locale.
 
 #include "app/velmarrozedide.h"
 #include "forms/chainmodel.h"
@@ -52,8 +53,8 @@ bool writeDatabase(const QString &folder)
     }
     bool ok = sqlite3_exec(db, kGameSchema, nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, "INSERT INTO foerderungen VALUES (1, 'Zunftsegen', NULL, 2, 60, 0, 0)", nullptr, nullptr,
-               nullptr)
+        && sqlite3_exec(
+               db, "INSERT INTO foerderungen VALUES (1, 'Zunftsegen', NULL, 2, 60, 0, 0)", nullptr, nullptr, nullptr)
             == SQLITE_OK;
     sqlite3_stmt *insert = nullptr;
     ok = ok
@@ -97,41 +98,63 @@ qint64 threadCpu()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The time the calling thread has waited, ready to run, for a processor, in nanoseconds
+// (Linux's scheduler statistics); 0 where they cannot be read.
+qint64 threadWaited()
+{
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stats.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
 // A click on "Berechnen" until the chain is shown: the longest time the window's thread did
-// not come round to its timer, the processor time it used meanwhile, and the whole time.
+// not come round to its timer, the processor time it used meanwhile and how long of it it
+// waited for a processor, and the whole time.
 struct Gaps {
     double longest = 0;
     double longestCpu = 0;
+    double longestWaited = 0;
     double total = 0;
 };
 
-Gaps clickAndWait()
+// With click false, the same for two seconds of waiting with nothing to compute: what the
+// machine itself gives, the baseline of the figures above.
+Gaps clickAndWait(bool click = true)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
     qint64 lastCpu = threadCpu();
+    qint64 lastWaited = threadWaited();
     qint64 longest = 0;
     qint64 longestCpu = 0;
+    qint64 longestWaited = 0;
     const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
         const qint64 cpu = threadCpu();
+        const qint64 waited = threadWaited();
         if (now - last > longest) {
             longest = now - last;
             longestCpu = cpu - lastCpu;
+            longestWaited = waited - lastWaited;
         }
         last = now;
         lastCpu = cpu;
+        lastWaited = waited;
     };
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, &ticks, tick);
     ticks.start(5);
-    ui()->btnKetteBerechnen->click();
-    while (frmMain->chainModel()->isBusy())
+    if (click)
+        ui()->btnKetteBerechnen->click();
+    while (click ? frmMain->chainModel()->isBusy() : clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     tick();
-    return { double(longest) / 1e9, double(longestCpu) / 1e9, double(clock.nsecsElapsed()) / 1e9 };
+    return { double(longest) / 1e9, double(longestCpu) / 1e9, double(longestWaited) / 1e9,
+        double(clock.nsecsElapsed()) / 1e9 };
 }
 
 // Mode 0 computes a quantity, mode 1 a rate per hour.
@@ -160,6 +183,7 @@ void BM_ChainWindowGap(benchmark::State &state)
     }
     state.counters["longest_gap_ms"] = worst.longest * 1000;
     state.counters["its_cpu_ms"] = worst.longestCpu * 1000;
+    state.counters["its_wait_ms"] = worst.longestWaited * 1000;
 }
 BENCHMARK(BM_ChainWindowGap)
     ->Arg(0)
@@ -168,6 +192,21 @@ BENCHMARK(BM_ChainWindowGap)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+void BM_IdleWindowGap(benchmark::State &state)
+{
+    Gaps worst;
+    for (auto _ : state) {
+        const Gaps gaps = clickAndWait(false);
+        state.SetIterationTime(gaps.total);
+        if (gaps.longest > worst.longest)
+            worst = gaps;
+    }
+    state.counters["longest_gap_ms"] = worst.longest * 1000;
+    state.counters["its_cpu_ms"] = worst.longestCpu * 1000;
+    state.counters["its_wait_ms"] = worst.longestWaited * 1000;
+}
+BENCHMARK(BM_IdleWindowGap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
