@@ -126,6 +126,44 @@ BENCHMARK(OverlappingLoops)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Dense overlapping loops whose buildings make a prime number of pieces a cycle: each good
+// needs the next (the last the first) and one other picked at random, one piece of each.
+// The primes differ from good to good, so the exact rates are fractions whose denominators
+// multiply up along the loops.
+QList<calc::ChainBuilding> primeLoops(int goods)
+{
+    static const int primes[] = { 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47 };
+    const auto good = [](int i) { return QStringLiteral("Gut %1").arg(i); };
+    std::mt19937 random(1500);
+    std::uniform_int_distribution<int> pick(0, goods - 1);
+    std::uniform_int_distribution<int> prime(0, int(std::size(primes)) - 1);
+    QList<calc::ChainBuilding> buildings;
+    buildings.reserve(goods);
+    for (int i = 0; i < goods; ++i) {
+        buildings.append({ QStringLiteral("Betrieb %1").arg(i), QStringLiteral("3:00"), good(i),
+            QString::number(primes[prime(random)]), good((i + 1) % goods), QStringLiteral("1"), good(pick(random)),
+            QStringLiteral("1"), QStringLiteral("1") });
+    }
+    return buildings;
+}
+
+void PrimeLoops(benchmark::State &state)
+{
+    const calc::ChainCatalogue catalogue(primeLoops(int(state.range(0))));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const calc::ChainResult result = compute(catalogue, QStringLiteral("Gut 0"), 1'000'000, state.range(1));
+        rows = result.rows.size();
+        benchmark::DoNotOptimize(result.rows.constData());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(PrimeLoops)
+    ->ArgsProduct({ { 600, 1500 }, { 0, 1 } })
+    ->ArgNames({ "goods", "mode" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // A straight chain of 10,000 goods, every building with max_stufen levels.
 void LongLevelLists(benchmark::State &state)
 {

@@ -993,6 +993,41 @@ private Q_SLOTS:
         QVERIFY2(solvedLarge >= 5, QByteArray::number(solvedLarge).constData());
     }
 
+    // One loop of goods that each take one of the next and one of another picked at random,
+    // made by buildings that yield a prime number of pieces: the exact rates are fractions
+    // whose denominators multiply up along the loop, and far from the target they fall below
+    // a hundredth an hour. Every good the loop needs shows at least a hundredth, and every
+    // figure is that of whole cycles for a large quantity, scaled down.
+    void perHourDensePrimeLoop()
+    {
+        constexpr int kGoods = 240;
+        static const int primes[] = { 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47 };
+        std::mt19937 random(1500);
+        QList<ChainBuilding> buildings;
+        for (int i = 0; i < kGoods; ++i) {
+            buildings << building(QStringLiteral("Hof %1").arg(i), QStringLiteral("Gut %1").arg(i),
+                QString::number(primes[random() % std::size(primes)]), QStringLiteral("Gut %1").arg((i + 1) % kGoods),
+                QStringLiteral("1"), QStringLiteral("Gut %1").arg(random() % kGoods), QStringLiteral("1"));
+        }
+        const ChainCatalogue catalogue(buildings);
+        const ChainResult rates = calc::computeChainPerHour(catalogue, QStringLiteral("Gut 0"), 7, {}, {});
+        constexpr qint64 kScale = 1'000'000'000'000;
+        const ChainResult whole = compute(catalogue, QStringLiteral("Gut 0"), 7 * kScale);
+        QCOMPARE(goodsOf(rates), goodsOf(whole));
+        int belowAHundredth = 0;
+        for (qsizetype i = 0; i < rates.rows.size(); ++i) {
+            const ChainRow &row = rates.rows.at(i);
+            QVERIFY2(row.cycles >= 1 && row.demand >= 1, qPrintable(row.good));
+            const qint64 cycles = whole.rows.at(i).cycles;
+            const qint64 below = cycles / (kScale / 100);
+            const qint64 above = below + (cycles % (kScale / 100) != 0 ? 1 : 0);
+            QVERIFY2(row.cycles >= below - 1 && row.cycles <= above,
+                qPrintable(QStringLiteral("%1: %2 against %3").arg(row.good).arg(row.cycles).arg(cycles)));
+            belowAHundredth += cycles < kScale / 100 ? 1 : 0;
+        }
+        QVERIFY2(belowAHundredth > 0, "no good below a hundredth an hour");
+    }
+
     // A ring of 100 goods, each made from the next, whose rates are whole numbers: at 40 an
     // hour every good but the last takes 60 cycles of a minute, one building's whole hour.
     // Solved in floating point the bounds lie on both sides of that step; the figures are

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -1482,6 +1483,41 @@ private Q_SLOTS:
                 file.write(QByteArray("Sägewerk;3:00;Bretter;1\r\n").repeated(200));
         }
         expectNoResultAfter(calculate(QStringLiteral("21"), QString()), message.arg(QDir::toNativeSeparators(path)));
+    }
+
+    // The buildings are read beside the window: while another program holds the database
+    // locked, the chain waits for it and the window goes on answering; once the lock is gone,
+    // the chain comes as usual.
+    void databaseReadBesideTheWindow()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program));
+        typeInto(ui()->edtKetteMenge, QStringLiteral("20"));
+        QVERIFY(pick(ui()->cbxKetteWare, QStringLiteral("Proviant")));
+
+        sqlite3 *other = nullptr;
+        const auto release = qScopeGuard([&] { sqlite3_close_v2(other); });
+        QCOMPARE(sqlite3_open_v2(
+                     QFile::encodeName(program.databasePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        bool answered = false;
+        const QList<SeenBox> boxes = answering([&] {
+            QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+            QVERIFY(chain()->isBusy());
+            QTimer::singleShot(0, frmMain, [&answered] { answered = true; });
+            QTRY_VERIFY(answered);
+            // The window takes input meanwhile, and the chain still waits for the database.
+            typeInto(ui()->edtKetteMenge, QStringLiteral("7"));
+            QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("7"));
+            QVERIFY(chain()->isBusy());
+            QCOMPARE(table()->rowCount(), 0);
+            QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            QVERIFY(settled());
+        });
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes.at(0).text));
+        QCOMPARE(shownRows(), kWorkedExample);
     }
 
     // The goods list was read before another program took the last producer of a good away.

@@ -596,8 +596,9 @@ int usedAgainstMade(const LoopSystem &system, const std::vector<size_t> &round)
 // positive. A pivot of 0 or below means the loop uses up at least as much as it makes.
 // Asked for whole cycles only when the cheaper ways above could not tell; rates per hour
 // always take it, as they are these quantities themselves.
-// Gives up and returns nothing once the elimination has done budget steps: loops of many
-// goods that fill the rows up take long in fractions.
+// Gives up and returns nothing once the elimination has done budget steps, each counted by
+// the machine words of its factor: loops of many goods that fill the rows up take long in
+// fractions, and the longer the more the fractions grow.
 std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSystem &system, std::vector<mpq_class> rhs,
     const ChainCancel &cancel, double budget = std::numeric_limits<double>::infinity())
 {
@@ -641,7 +642,9 @@ std::vector<mpq_class> solveLoop(const std::vector<Node> &nodes, const LoopSyste
                 }
             }
             rhs[i] -= factor * rhs[k];
-            work += double(rows[k].size());
+            // Each step costs more as the fractions grow: counted in their machine words.
+            work
+                += double(rows[k].size()) * double(mpz_size(factor.get_num_mpz_t()) + mpz_size(factor.get_den_mpz_t()));
             if (work > budget)
                 return {};
         }
@@ -729,6 +732,87 @@ std::optional<std::pair<std::vector<mpq_class>, std::vector<mpq_class>>> enclose
         bounds.second[g] = exact[g] + margin;
     }
     return bounds;
+}
+
+// Narrows bounds lo <= x <= hi of the exact cycles x of a loop, for every outside demand
+// between low and high. The cycles satisfy out[g] * x[g] = demand[g] + the sum of use *
+// x[h] over the consumers h in the loop, whose right side grows with x: bounds put into it
+// give bounds again, and closer ones in a loop that makes more than it uses. Bounds near 0
+// become positive this way, as a good needed by the loop always is. Sweeps over the goods
+// in the order they were met, each good taking the bounds of the goods before it in the same
+// sweep, in fixed point rounded outwards, until a sweep changes nothing or the bounds close
+// in too slowly to be worth another.
+void narrowBounds(const LoopSystem &system, const std::vector<mpq_class> &low, const std::vector<mpq_class> &high,
+    std::vector<mpq_class> &lo, std::vector<mpq_class> &hi, const ChainCancel &cancel)
+{
+    // Far below the hundredths and thousandths the figures are rounded to.
+    constexpr mp_bitcnt_t kFractionBits = 256;
+    const size_t m = system.out.size();
+    const auto fixed = [](const mpq_class &value, bool up) {
+        mpz_class scaled = value.get_num() << kFractionBits;
+        if (up)
+            mpz_cdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), value.get_den_mpz_t());
+        else
+            mpz_fdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), value.get_den_mpz_t());
+        return scaled;
+    };
+    std::vector<mpz_class> demandLow(m), demandHigh(m), below(m), above(m), out(m);
+    std::vector<std::vector<std::pair<size_t, mpz_class>>> usedBy(m);
+    for (size_t g = 0; g < m; ++g) {
+        demandLow[g] = fixed(low[g], false);
+        demandHigh[g] = fixed(high[g], true);
+        below[g] = fixed(lo[g], false);
+        above[g] = fixed(hi[g], true);
+        out[g] = bigOf(system.out[g]);
+        for (const auto &[h, use] : system.usedBy[g])
+            usedBy[g].emplace_back(h, bigOf(use));
+    }
+
+    constexpr int kMostSweeps = 1000;
+    constexpr size_t kWindow = 16;
+    std::deque<mpz_class> widths;
+    mpz_class sum;
+    for (int sweep = 0; sweep < kMostSweeps; ++sweep) {
+        checkCancel(cancel);
+        bool changed = false;
+        mpz_class width = 0;
+        for (size_t g = 0; g < m; ++g) {
+            sum = demandLow[g];
+            for (const auto &[h, use] : usedBy[g])
+                mpz_addmul(sum.get_mpz_t(), use.get_mpz_t(), below[h].get_mpz_t());
+            mpz_fdiv_q(sum.get_mpz_t(), sum.get_mpz_t(), out[g].get_mpz_t());
+            if (sum > below[g]) {
+                swap(below[g], sum);
+                changed = true;
+            }
+            sum = demandHigh[g];
+            for (const auto &[h, use] : usedBy[g])
+                mpz_addmul(sum.get_mpz_t(), use.get_mpz_t(), above[h].get_mpz_t());
+            mpz_cdiv_q(sum.get_mpz_t(), sum.get_mpz_t(), out[g].get_mpz_t());
+            if (sum < above[g]) {
+                swap(above[g], sum);
+                changed = true;
+            }
+            width += above[g] - below[g];
+        }
+        if (!changed)
+            break;
+        // Less than halved over the last sweeps: the loop barely gains, and sweeps crawl.
+        if (widths.size() == kWindow) {
+            if (width * 2 > widths.front())
+                break;
+            widths.pop_front();
+        }
+        widths.push_back(std::move(width));
+    }
+
+    const mpz_class one = mpz_class(1) << kFractionBits;
+    for (size_t g = 0; g < m; ++g) {
+        lo[g] = mpq_class(below[g], one);
+        lo[g].canonicalize();
+        hi[g] = mpq_class(above[g], one);
+        hi[g].canonicalize();
+    }
 }
 
 // Decides whether the loop makes more than it uses, and names a way round it that does not.
@@ -1272,15 +1356,16 @@ std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Q
                 }
                 return true;
             };
-            // In fractions while the rows stay sparse; a loop whose rows fill up is solved in
-            // floating point with exact bounds, where its gain is shown.
+            // In fractions while the rows stay sparse and the fractions small; a loop whose rows
+            // fill up is solved in floating point with exact bounds, where its gain is shown.
             constexpr double kNoLimit = std::numeric_limits<double>::infinity();
-            const double budget = exact || !certificate ? kNoLimit : 64.0 * double(m) + double(m) * double(m) / 8.0;
+            const double budget = exact || !certificate ? kNoLimit : 64.0 * double(m);
             if (!solved(budget)) {
                 auto bounds = enclosedCycles(system, *certificate, demandLow, demandHigh, cancel);
                 if (bounds) {
                     xLow = std::move(bounds->first);
                     xHigh = std::move(bounds->second);
+                    narrowBounds(system, demandLow, demandHigh, xLow, xHigh, cancel);
                 } else {
                     solved(kNoLimit);
                 }

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 #include <iterator>
@@ -180,8 +181,9 @@ void TdmMain::connect()
     if (SqlCon)
         return;
     // Read-write as the game's own tools open it, but never created: a missing file is a
-    // failure, not a new empty database. The program reads from one thread only, so the
-    // connection needs no mutex around every call.
+    // failure, not a new empty database. The connection is used by the window's thread only
+    // (a computation beside it reads through one of its own), so it needs no mutex around
+    // every call.
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(dbName);
     const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -315,9 +317,28 @@ void TdmMain::GetProdWaren(QStringList &waren)
 void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)
 {
     connect();
+    readBuildings(SqlCon, dbName, buildings, {});
+}
+
+QList<calc::ChainBuilding> TdmMain::readAllBuildings(const QString &path, const calc::ChainCancel &cancel)
+{
+    sqlite3 *db = nullptr;
+    const auto close = qScopeGuard([&db] { sqlite3_close_v2(db); });
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        throw engineFailure(db, path);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    QList<calc::ChainBuilding> buildings;
+    readBuildings(db, path, buildings, cancel);
+    return buildings;
+}
+
+void TdmMain::readBuildings(
+    sqlite3 *db, const QString &path, QList<calc::ChainBuilding> &buildings, const calc::ChainCancel &cancel)
+{
     // Read column by column rather than as name-value lines: a chain looks up thousands
     // of buildings, and a line list is searched from its start for every value.
-    Statement statement(SqlCon, dbName,
+    Statement statement(db, path,
         QStringLiteral("select name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
                        "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from "
                        "produktionsgebaeude;"));
@@ -333,6 +354,8 @@ void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)
     const auto isName = [](int column) { return column == 0 || column == 2 || column == 4 || column == 6; };
     QString values[kColumns];
     while (statement.step()) {
+        if (cancel && buildings.size() % 4096 == 0 && cancel())
+            throw calc::ChainCancelled();
         for (int column = 0; column < kColumns; ++column) {
             values[column] = statement.text(column);
             const auto origin = [&] { return QStringLiteral("Produktionsgebäude ") + calc::quotedName(values[0]); };

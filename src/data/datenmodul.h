@@ -54,6 +54,10 @@ public:
     void GetProdWaren(QStringList &waren);
     // Every building in database order, as the production chain reads them.
     void GetAlleGebaeude(QList<calc::ChainBuilding> &buildings);
+    // The same through a connection of its own that only reads the file at path, for a thread
+    // beside the window while the window's connection stays with the window. Asks cancel now
+    // and then and ends with calc::ChainCancelled when it answers true.
+    static QList<calc::ChainBuilding> readAllBuildings(const QString &path, const calc::ChainCancel &cancel);
 
 private:
     class Statement;
@@ -64,6 +68,8 @@ private:
     // Appends one column of every row (only rows whose filterColumn is empty or NULL, when
     // given) to target, in the order of names.
     void appendSorted(const char *sql, int column, QStringList &target, SortedNames &names, int filterColumn = -1);
+    static void readBuildings(
+        sqlite3 *db, const QString &path, QList<calc::ChainBuilding> &buildings, const calc::ChainCancel &cancel);
 
     sqlite3 *SqlCon = nullptr;
 };

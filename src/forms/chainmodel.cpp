@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QThread>
 
@@ -77,36 +78,36 @@ TChainModel::~TChainModel()
         thread->wait();
 }
 
-void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity, bool perHour)
+void TChainModel::calculate(BuildingSource source, const QString &target, qint64 quantity, bool perHour)
 {
     clear();
-    m_catalogue = std::move(catalogue);
+    m_source = std::move(source);
     m_target = target;
     m_quantity = quantity;
     if (perHour != m_perHour) {
         m_perHour = perHour;
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     }
-    dropStaleChoices();
     recompute(false);
 }
 
-void TChainModel::dropStaleChoices()
+void TChainModel::dropStaleChoices(
+    const calc::ChainCatalogue &catalogue, QHash<QString, calc::ChainChoice> &choices, QSet<QString> &stock)
 {
-    for (auto it = m_choices.begin(); it != m_choices.end();) {
-        const QStringList names = m_catalogue.producerNames(it.key());
+    for (auto it = choices.begin(); it != choices.end();) {
+        const QStringList names = catalogue.producerNames(it.key());
         if (names.isEmpty() || (!it->building.isEmpty() && !names.contains(it->building)))
-            it = m_choices.erase(it);
+            it = choices.erase(it);
         else
             ++it;
     }
     // A mark on a good the buildings neither make nor take.
     QSet<QString> goods;
-    for (const calc::ChainBuilding &building : m_catalogue.buildings())
+    for (const calc::ChainBuilding &building : catalogue.buildings())
         goods << building.good << building.ingredient1 << building.ingredient2;
-    for (auto it = m_stock.begin(); it != m_stock.end();) {
+    for (auto it = stock.begin(); it != stock.end();) {
         if (!goods.contains(*it))
-            it = m_stock.erase(it);
+            it = stock.erase(it);
         else
             ++it;
     }
@@ -151,12 +152,28 @@ void TChainModel::recompute(bool undoChoice)
 
     // Each computation on a thread of its own, made for it: a new one supersedes a running one
     // at once, whatever the old one is still doing.
+    // Buildings still to be read replace those read before, which the thread lets go of.
     auto outcome = std::make_shared<Outcome>();
     QThread *thread
-        = QThread::create([catalogue = m_catalogue, target = m_target, quantity = m_quantity, perHour = m_perHour,
-                              choices = m_choices, stock = m_stock, flag = m_cancel, outcome] {
+        = QThread::create([source = m_source, catalogue = m_source ? std::exchange(m_catalogue, {}) : m_catalogue,
+                              target = m_target, quantity = m_quantity, perHour = m_perHour, choices = m_choices,
+                              stock = m_stock, flag = m_cancel, outcome]() mutable {
+              // Freeing the buildings of a large database takes a while: done here, not on the
+              // window's thread, whoever lets go of them last.
+              const auto release = qScopeGuard([&catalogue] { catalogue = {}; });
               try {
                   const auto cancelled = [&flag] { return flag->load(); };
+                  if (source) {
+                      catalogue = calc::ChainCatalogue(source(cancelled));
+                      // The list of goods may be older than the database.
+                      if (catalogue.producers(target).isEmpty())
+                          throw Failure(
+                              QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
+                      dropStaleChoices(catalogue, choices, stock);
+                      outcome->catalogue = catalogue;
+                      outcome->choices = choices;
+                      outcome->stock = stock;
+                  }
                   outcome->result = perHour
                       ? calc::computeChainPerHour(catalogue, target, quantity, choices, stock, cancelled)
                       : calc::computeChain(catalogue, target, quantity, choices, stock, cancelled);
@@ -167,6 +184,7 @@ void TChainModel::recompute(bool undoChoice)
                   outcome->loop = refused.rows();
               } catch (const Failure &failure) {
                   outcome->failure = failure.text();
+                  outcome->failureDetail = failure.detail();
               } catch (const std::bad_alloc &) {
                   outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
               } catch (const std::exception &error) {
@@ -205,6 +223,12 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
     if (thread != m_running)
         return;
     m_running = nullptr;
+    if (outcome.catalogue) {
+        m_catalogue = std::move(*outcome.catalogue);
+        m_source = {};
+        m_choices = std::move(outcome.choices);
+        m_stock = std::move(outcome.stock);
+    }
     const bool undo = std::exchange(m_undoChoice, false);
     if (outcome.result) {
         show(std::move(*outcome.result));
@@ -231,7 +255,7 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
     Q_EMIT resultChanged();
     Q_EMIT busyChanged(false);
     if (!outcome.cancelled)
-        guard::showFailure(outcome.failure);
+        guard::showFailure(outcome.failure, outcome.failureDetail);
 }
 
 void TChainModel::showRefusal(const QString &message, QList<calc::ChainRow> rows)

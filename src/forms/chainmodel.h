@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The rows of a production chain for the view of page "Produktionskette", with the user's
@@ -28,10 +29,15 @@ public:
 
     explicit TChainModel(QObject *parent = nullptr);
 
-    // Computes the chain of quantity pieces of target from the given buildings, or with
+    // Where a computation takes the buildings from. It is called on the computation's thread,
+    // so that reading a large database does not hold up the window, and asks cancel now and
+    // then.
+    using BuildingSource = std::function<QList<calc::ChainBuilding>(const calc::ChainCancel &cancel)>;
+    // Computes the chain of quantity pieces of target from the buildings source gives, or with
     // perHour of a steady rate of quantity pieces an hour. The table is emptied at once; a
-    // failure leaves it empty and is shown as the failure message.
-    void calculate(calc::ChainCatalogue catalogue, const QString &target, qint64 quantity, bool perHour = false);
+    // failure, also in reading the buildings or of a target no building makes, leaves it empty
+    // and is shown as the failure message.
+    void calculate(BuildingSource source, const QString &target, qint64 quantity, bool perHour = false);
     // Whether the table shows rates per hour (from the last calculate()).
     bool perHour() const { return m_perHour; }
     // The plan: the user's choices per good and the goods taken from stock, kept across runs.
@@ -92,9 +98,14 @@ private:
     struct Outcome {
         std::optional<calc::ChainResult> result;
         QString failure;
+        QString failureDetail;
         // The goods of a loop that was refused.
         std::optional<QList<calc::ChainRow>> loop;
         bool cancelled = false;
+        // The buildings read for this computation, and the choices that they still allow.
+        std::optional<calc::ChainCatalogue> catalogue;
+        QHash<QString, calc::ChainChoice> choices;
+        QSet<QString> stock;
     };
 
     bool applyChoice(const QModelIndex &index, const QVariant &value, int role);
@@ -108,7 +119,8 @@ private:
     void showRefusal(const QString &message, QList<calc::ChainRow> rows);
     // Drops the choices the buildings no longer allow: of goods no building makes, of
     // buildings that are gone, and stock marks of goods no building makes or takes.
-    void dropStaleChoices();
+    static void dropStaleChoices(
+        const calc::ChainCatalogue &catalogue, QHash<QString, calc::ChainChoice> &choices, QSet<QString> &stock);
     // Puts the goods of result that are shown already in the order they are shown in.
     void keepOrder(calc::ChainResult &result) const;
     // The text of a cell; numbers with group dots where grouped, as the view shows them.
@@ -118,6 +130,8 @@ private:
     // An amount of the table: pieces, or per hour hundredths of them.
     QString amountText(qint64 amount, bool grouped = true) const;
 
+    // The buildings are read by the first computation after calculate(), until then from source.
+    BuildingSource m_source;
     calc::ChainCatalogue m_catalogue;
     QString m_target;
     qint64 m_quantity = 0;

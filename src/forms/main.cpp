@@ -957,15 +957,10 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
     m_chain->clear();
     if (!CheckValuesKette(sender))
         return;
-    QList<calc::ChainBuilding> buildings;
-    dmMain->GetAlleGebaeude(buildings);
-    calc::ChainCatalogue catalogue(std::move(buildings));
-    // The list may be older than the database: a good no building makes any more.
-    const QString target = ui->cbxKetteWare->currentText();
-    if (catalogue.producers(target).isEmpty())
-        throw Failure(QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
-    m_chain->calculate(std::move(catalogue), target,
-        calc::wholeNumber(calc::withoutThousandsSeparators(ui->edtKetteMenge->text())),
+    // The buildings are read beside the window, through a connection of the computation's own.
+    m_chain->calculate(
+        [path = dmMain->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
+        ui->cbxKetteWare->currentText(), calc::wholeNumber(calc::withoutThousandsSeparators(ui->edtKetteMenge->text())),
         ui->chkKetteProStunde->isChecked());
 }
 
