@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QLocale>
 #include <QPainter>
 #include <QSpinBox>
 #include <QThread>
@@ -85,29 +86,36 @@ void TChainModel::calculate(calc::ChainCatalogue catalogue, const QString &targe
         m_perHour = perHour;
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     }
-    dropStaleChoices();
     recompute(false);
+    tellLostChoices();
 }
 
-void TChainModel::dropStaleChoices()
+void TChainModel::tellLostChoices()
 {
-    for (auto it = m_choices.begin(); it != m_choices.end();) {
-        const QStringList names = m_catalogue.producerNames(it.key());
-        if (names.isEmpty() || (!it->building.isEmpty() && !names.contains(it->building)))
-            it = m_choices.erase(it);
-        else
-            ++it;
+    QStringList lines;
+    for (auto it = m_choices.cbegin(); it != m_choices.cend(); ++it) {
+        const auto told = m_toldLost.constFind(it.key());
+        if (told != m_toldLost.cend() && *told == it.value())
+            continue;
+        const calc::ChainChoiceCheck check = calc::checkChainChoice(m_catalogue, it.key(), it.value());
+        if (check.lost.isEmpty())
+            continue;
+        m_toldLost.insert(it.key(), it.value());
+        lines.append(calc::quotedName(it.key()) + QStringLiteral(": ") + check.lost.join(QStringLiteral(", ")));
     }
-    // A mark on a good the buildings neither make nor take.
-    QSet<QString> goods;
-    for (const calc::ChainBuilding &building : m_catalogue.buildings())
-        goods << building.good << building.ingredient1 << building.ingredient2;
-    for (auto it = m_stock.begin(); it != m_stock.end();) {
-        if (!goods.contains(*it))
-            it = m_stock.erase(it);
-        else
-            ++it;
+    if (lines.isEmpty())
+        return;
+    lines.sort();
+    constexpr qsizetype kLinesShown = 20;
+    if (lines.size() > kLinesShown) {
+        const qsizetype more = lines.size() - kLinesShown;
+        lines.resize(kLinesShown);
+        lines.append(QStringLiteral("… und %1 weitere").arg(QLocale().toString(qint64(more))));
     }
+    guard::showInformation(
+        QStringLiteral("Einige Wahlen des Plans gibt es in der Spieldatenbank nicht mehr:\n") + lines.join(u'\n'),
+        QStringLiteral("Für sie gilt die Voreinstellung, alles andere, was für diese Waren gewählt ist, bleibt. Der "
+                       "Plan behält die alte Wahl, bis Du die Ware änderst."));
 }
 
 void TChainModel::setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock)
@@ -154,9 +162,12 @@ void TChainModel::recompute(bool undoChoice)
                               choices = m_choices, stock = m_stock, flag = m_cancel, outcome] {
               try {
                   const auto cancelled = [&flag] { return flag->load(); };
+                  // A choice the buildings no longer allow stays in the plan; the chain takes the
+                  // defaults for its lost parts.
+                  const QHash<QString, calc::ChainChoice> inEffect = calc::chainChoicesInEffect(catalogue, choices);
                   outcome->result = perHour
-                      ? calc::computeChainPerHour(catalogue, target, quantity, choices, stock, cancelled)
-                      : calc::computeChain(catalogue, target, quantity, choices, stock, cancelled);
+                      ? calc::computeChainPerHour(catalogue, target, quantity, inEffect, stock, cancelled)
+                      : calc::computeChain(catalogue, target, quantity, inEffect, stock, cancelled);
               } catch (const calc::ChainCancelled &) {
                   outcome->cancelled = true;
               } catch (const Failure &failure) {
@@ -621,10 +632,15 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
             m_stock.insert(row.good);
         else
             m_stock.remove(row.good);
+        // A change of the good takes the choice as the table shows it, lost parts and all.
+        if (m_choices.contains(row.good))
+            m_choices.insert(
+                row.good, calc::checkChainChoice(m_catalogue, row.good, m_choices.value(row.good)).inEffect);
     } else if (role == Qt::EditRole) {
         if (row.kind != calc::ChainRow::Kind::Produced)
             return false;
-        calc::ChainChoice choice = m_choices.value(row.good);
+        // A choice the buildings no longer allow is replaced by the one the table shows.
+        calc::ChainChoice choice = calc::checkChainChoice(m_catalogue, row.good, m_choices.value(row.good)).inEffect;
         const QString text = value.toString();
         // An editor that closes without a pick hands back what the cell shows.
         if (text == cellText(row, column))

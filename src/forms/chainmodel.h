@@ -96,9 +96,10 @@ private:
     bool dropRunning();
     void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
-    // Drops the choices the buildings no longer allow: of goods no building makes, of
-    // buildings that are gone, and stock marks of goods no building makes or takes.
-    void dropStaleChoices();
+    // Says once which choices of the plan the buildings no longer allow. They stay in the
+    // plan as they are until the good is changed; the chain takes the defaults for their
+    // lost parts.
+    void tellLostChoices();
     // Puts the goods of result that are shown already in the order they are shown in.
     void keepOrder(calc::ChainResult &result) const;
     QString cellText(const calc::ChainRow &row, int column) const;
@@ -115,6 +116,7 @@ private:
     calc::ChainResult m_result;
     QHash<QString, calc::ChainChoice> m_choices;
     QSet<QString> m_stock;
+    QHash<QString, calc::ChainChoice> m_toldLost;
 
     QThread *m_running = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
