@@ -437,7 +437,8 @@ void TestSettings::forEachKey()
     ini.forEachKey(QStringLiteral("plan"), [&seen](QStringView key, QStringView value) {
         seen.append(key.toString() + QLatin1Char('=') + value.toString());
     });
-    QCOMPARE(seen, (QStringList{ QStringLiteral("Z=1"), QStringLiteral("A=2") }));
+    // Every key line of the first block of the section, repeated ones too.
+    QCOMPARE(seen, (QStringList{ QStringLiteral("Z=1"), QStringLiteral("A=2"), QStringLiteral("z=3") }));
 }
 
 void TestSettings::fromScratch()

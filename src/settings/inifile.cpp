@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_WIN
@@ -82,7 +83,7 @@ IniFile::Line IniFile::parseLine(QString text)
     const QStringView trimmed = all.sliced(from, to - from);
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
         return line;
-    const auto setName = [&line, &all](qsizetype start, qsizetype end, qsizetype &nameFrom, qsizetype &nameSize) {
+    const auto setName = [&all](qsizetype start, qsizetype end, qsizetype &nameFrom, qsizetype &nameSize) {
         while (start < end && all.at(start).isSpace())
             ++start;
         while (end > start && all.at(end - 1).isSpace())
@@ -104,7 +105,18 @@ IniFile::Line IniFile::parseLine(QString text)
     return line;
 }
 
-void IniFile::indexKey(Block &block, qsizetype index)
+void IniFile::ensureIndex(const Block &block)
+{
+    if (block.indexed)
+        return;
+    block.indexed = true;
+    for (qsizetype i = 0; i < qsizetype(block.lines.size()); ++i) {
+        if (block.lines[i].kind == Line::Key)
+            indexKey(block, i);
+    }
+}
+
+void IniFile::indexKey(const Block &block, qsizetype index)
 {
     QString name = folded(block.lines[index].name());
     if (block.keys.contains(name))
@@ -149,7 +161,11 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         start = next;
 
         Line line;
-        if (bytesOfLine.isValidUtf8()) {
+        const bool ascii = std::all_of(
+            bytesOfLine.begin(), bytesOfLine.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            line = parseLine(QString::fromLatin1(bytesOfLine));
+        } else if (bytesOfLine.isValidUtf8()) {
             line = parseLine(QString::fromUtf8(bytesOfLine));
         } else {
             line = parseLine(decodeWindows1252(bytesOfLine));
@@ -161,10 +177,8 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         }
         Block &block = ini.m_blocks.back();
         block.lines.push_back(std::move(line));
-        if (block.lines.back().kind == Line::Key) {
+        if (block.lines.back().kind == Line::Key)
             block.lastKey = qsizetype(block.lines.size()) - 1;
-            indexKey(block, block.lastKey);
-        }
     }
     return ini;
 }
@@ -199,6 +213,7 @@ const IniFile::Line *IniFile::findLine(const QString &section, const QString &ke
     const Block *block = findBlock(section);
     if (!block)
         return nullptr;
+    ensureIndex(*block);
     const auto found = block->keys.constFind(key.toCaseFolded());
     return found == block->keys.constEnd() ? nullptr : &block->lines[*found];
 }
@@ -220,13 +235,9 @@ void IniFile::forEachKey(
     const Block *block = findBlock(section);
     if (!block)
         return;
-    for (qsizetype i = 0; i < qsizetype(block->lines.size()); ++i) {
-        const Line &line = block->lines[i];
-        if (line.kind != Line::Key)
-            continue;
-        if (block->repeatedKeys && block->keys.value(folded(line.name())) != i)
-            continue;
-        visit(line.name(), line.value());
+    for (const Line &line : block->lines) {
+        if (line.kind == Line::Key)
+            visit(line.name(), line.value());
     }
 }
 
@@ -240,10 +251,12 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         Block &block = m_blocks.back();
         block.lines.push_back(parseLine(key + QLatin1Char('=') + value));
         block.lastKey = 1;
+        block.indexed = true;
         indexKey(block, 1);
         return;
     }
     Block &block = m_blocks[*foundBlock];
+    ensureIndex(block);
     const auto foundKey = block.keys.constFind(key.toCaseFolded());
     if (foundKey != block.keys.constEnd()) {
         // Keep the key as the file spells it; only the value changes. The line is UTF-8 from
@@ -273,6 +286,7 @@ void IniFile::remove(const QString &section, const QString &key)
     if (foundBlock == m_sections.constEnd())
         return;
     Block &block = m_blocks[*foundBlock];
+    ensureIndex(block);
     const QString name = key.toCaseFolded();
     const auto foundKey = block.keys.constFind(name);
     if (foundKey == block.keys.constEnd())

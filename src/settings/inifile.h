@@ -6,7 +6,7 @@
 //
 // The file is parsed once, into its lines grouped by section with an index of section and
 // key names, so that every lookup and change takes the same short time however long the
-// file is.
+// file is. A section's index of keys is made when a key of it is first looked up.
 
 #include <QByteArray>
 #include <QHash>
@@ -33,8 +33,8 @@ public:
 
     QString value(const QString &section, const QString &key, const QString &fallback = QString()) const;
     bool contains(const QString &section, const QString &key) const;
-    // The keys of a section in the order of the file, each once (the first of a repeated key,
-    // the one value() gives), with their values.
+    // Every key line of a section in the order of the file, with its value. A repeated key
+    // comes as often as the file has it; value() gives the first.
     void forEachKey(const QString &section, const std::function<void(QStringView key, QStringView value)> &visit) const;
     // Replaces the value of an existing key, or appends the key to its section (the
     // section is appended at the end when missing). Key lines are written "key=value".
@@ -72,14 +72,16 @@ private:
     // the lines before any header and belongs to no section.
     struct Block {
         std::vector<Line> lines;
-        QHash<QString, qsizetype> keys; // case-folded key name: its first line
-        bool repeatedKeys = false;
+        mutable QHash<QString, qsizetype> keys; // case-folded key name: its first line
+        mutable bool repeatedKeys = false;
+        mutable bool indexed = false;
         qsizetype lastKey = -1; // the last line that is or was a key line, -1 when none
     };
     const Block *findBlock(const QString &section) const;
     const Line *findLine(const QString &section, const QString &key) const;
     void addBlock(Line header);
-    static void indexKey(Block &block, qsizetype index);
+    static void indexKey(const Block &block, qsizetype index);
+    static void ensureIndex(const Block &block);
 
     std::vector<Block> m_blocks;
     QHash<QString, qsizetype> m_sections; // case-folded section name: its first block

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -26,7 +27,27 @@ QString encoded(const QString &text)
 
 QString decoded(QStringView text)
 {
+    if (!text.contains(QLatin1Char('%')))
+        return text.toString();
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toLatin1()));
+}
+
+// The six fields of an entry; none when it has another number of them.
+std::optional<std::array<QStringView, 6>> fieldsOf(QStringView value)
+{
+    std::array<QStringView, 6> fields;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < 5; ++i) {
+        const qsizetype separator = value.indexOf(QLatin1Char(';'), from);
+        if (separator < 0)
+            return std::nullopt;
+        fields[i] = value.sliced(from, separator - from);
+        from = separator + 1;
+    }
+    fields[5] = value.sliced(from);
+    if (fields[5].contains(QLatin1Char(';')))
+        return std::nullopt;
+    return fields;
 }
 
 // The number of an entry's key "Wahl<n>", written as the program writes it; none for any
@@ -58,23 +79,46 @@ struct Entry {
     QStringView value;
 };
 
-// The entries of the section in the order of their numbers; with a count, as files of
-// earlier versions have it, only those it counts.
-std::vector<Entry> entriesOf(const IniFile &file, std::optional<qint64> *count = nullptr)
-{
+// The section as the file has it, read in one pass: the entries in the order of their
+// numbers (the first of a repeated key, as value() takes it) and the other keys.
+struct Section {
     std::vector<Entry> entries;
-    std::optional<qint64> counted;
+    std::optional<qint64> count; // of an earlier version
+    std::optional<QStringView> perHour;
+    std::optional<QStringView> quantity;
+    std::optional<QStringView> good;
+};
+
+Section sectionOf(const IniFile &file)
+{
+    Section section;
+    const auto first = [](std::optional<QStringView> &kept, QStringView value) {
+        if (!kept)
+            kept = value;
+    };
+    std::optional<QStringView> count;
     file.forEachKey(kSection, [&](QStringView key, QStringView value) {
         if (const std::optional<qint64> number = entryNumber(key))
-            entries.push_back({ *number, key.toString(), value });
+            section.entries.push_back({ *number, key.toString(), value });
         else if (key.compare(kCount, Qt::CaseInsensitive) == 0)
-            counted = std::max(calc::wholeNumberOr(value, 0), 0);
+            first(count, value);
+        else if (key.compare(kPerHour, Qt::CaseInsensitive) == 0)
+            first(section.perHour, value);
+        else if (key.compare(kQuantity, Qt::CaseInsensitive) == 0)
+            first(section.quantity, value);
+        else if (key.compare(kGood, Qt::CaseInsensitive) == 0)
+            first(section.good, value);
     });
-    std::stable_sort(
-        entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.number < b.number; });
-    if (count)
-        *count = counted;
-    return entries;
+    std::stable_sort(section.entries.begin(), section.entries.end(),
+        [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    section.entries.erase(std::unique(section.entries.begin(), section.entries.end(),
+                              [](const Entry &a, const Entry &b) { return a.number == b.number; }),
+        section.entries.end());
+    if (count) {
+        section.count = std::max(calc::wholeNumberOr(*count, 0), 0);
+        std::erase_if(section.entries, [&section](const Entry &entry) { return entry.number > *section.count; });
+    }
+    return section;
 }
 
 QString entryText(const QString &good, const calc::ChainChoice &choice, bool fromStock)
@@ -109,30 +153,28 @@ PlanReading readPlan(const IniFile &file)
 {
     PlanReading reading;
     ChainPlan &plan = reading.plan;
-    std::optional<qint64> count;
-    const std::vector<Entry> entries = entriesOf(file, &count);
+    const Section section = sectionOf(file);
     QSet<QString> goods;
-    for (const Entry &entry : entries) {
-        if (count && entry.number > *count)
-            break;
-        const QList<QStringView> fields = entry.value.split(QLatin1Char(';'));
-        if (fields.size() != 6)
+    for (auto entry = section.entries.cbegin(); entry != section.entries.cend(); ++entry) {
+        const std::optional<std::array<QStringView, 6>> fields = fieldsOf(entry->value);
+        if (!fields)
             continue;
-        const QString good = decoded(fields.at(0));
+        const QString good = decoded(fields->at(0));
         calc::ChainChoice choice;
-        choice.building = decoded(fields.at(1));
-        const std::optional<qint32> level = calc::parseWholeNumber(fields.at(2));
-        const std::optional<qint32> buff = calc::parseWholeNumber(fields.at(3));
-        const std::optional<qint32> buildings = calc::parseWholeNumber(fields.at(4));
-        const std::optional<qint32> fromStock = calc::parseWholeNumber(fields.at(5));
+        choice.building = decoded(fields->at(1));
+        const std::optional<qint32> level = calc::parseWholeNumber(fields->at(2));
+        const std::optional<qint32> buff = calc::parseWholeNumber(fields->at(3));
+        const std::optional<qint32> buildings = calc::parseWholeNumber(fields->at(4));
+        const std::optional<qint32> fromStock = calc::parseWholeNumber(fields->at(5));
         if (good.isEmpty() || good.size() > calc::kMaxStoredLength || choice.building.size() > calc::kMaxStoredLength
             || !level || *level < 0 || !buff || *buff < 1 || !buildings || *buildings < 1
             || *buildings > calc::kChainMaxCount || !fromStock || (*fromStock != 0 && *fromStock != 1))
             continue;
         if (!goods.contains(good)) {
+            // The plan is full: this entry and those after it are not read.
             if (goods.size() >= kMaxPlanGoods) {
-                ++reading.entriesLeftOut;
-                continue;
+                reading.entriesLeftOut = section.entries.cend() - entry;
+                break;
             }
             goods.insert(good);
         }
@@ -148,9 +190,9 @@ PlanReading readPlan(const IniFile &file)
         else
             plan.stock.remove(good);
     }
-    plan.perHour = readOnOff(file.value(kSection, kPerHour));
-    plan.quantity = decoded(file.value(kSection, kQuantity));
-    plan.good = decoded(file.value(kSection, kGood));
+    plan.perHour = section.perHour && readOnOff(section.perHour->toString());
+    plan.quantity = section.quantity ? decoded(*section.quantity) : QString();
+    plan.good = section.good ? decoded(*section.good) : QString();
     return reading;
 }
 
@@ -178,19 +220,21 @@ void mergePlan(IniFile &file, const ChainPlan &before, const ChainPlan &now)
     if (changed.isEmpty())
         return;
     changed.sort();
+    QStringList leftOvers;
 
     // The entries as the file has them now. A count of an earlier version goes: the entries
     // beyond it are left-overs that were never read, and each entry counts on its own from
     // now on.
-    std::optional<qint64> count;
-    std::vector<Entry> entries = entriesOf(file, &count);
-    if (count) {
-        for (const Entry &entry : entries) {
-            if (entry.number > *count)
-                file.remove(kSection, entry.key);
-        }
+    const Section section = sectionOf(file);
+    const std::vector<Entry> &entries = section.entries;
+    if (section.count) {
+        file.forEachKey(kSection, [&](QStringView key, QStringView) {
+            if (const std::optional<qint64> number = entryNumber(key); number && *number > *section.count)
+                leftOvers.append(key.toString());
+        });
+        for (const QString &key : std::as_const(leftOvers))
+            file.remove(kSection, key);
         file.remove(kSection, kCount);
-        std::erase_if(entries, [&count](const Entry &entry) { return entry.number > *count; });
     }
     QHash<QString, QStringList> keysOf;
     qint64 last = 0;
