@@ -28,8 +28,9 @@ QByteArray settingsWithPlan(int entries)
     QByteArray bytes = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
                        "bernehmen=0\r\n[Produktionskette]\r\nProStunde=0\r\nZielmenge=20\r\nWare=Brot\r\n";
     for (int i = 1; i <= entries; ++i) {
-        bytes += "Wahl" + QByteArray::number(i) + "=Ware%20" + QByteArray::number(i) + ";;0;" + QByteArray::number(i % 5 + 1)
-            + ";" + QByteArray::number(i % 9 + 1) + ";" + QByteArray::number(i % 2) + "\r\n";
+        bytes += "Wahl" + QByteArray::number(i) + "=Ware%20" + QByteArray::number(i) + ";;0;"
+            + QByteArray::number(i % 5 + 1) + ";" + QByteArray::number(i % 9 + 1) + ";" + QByteArray::number(i % 2)
+            + "\r\n";
     }
     return bytes;
 }

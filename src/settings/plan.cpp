@@ -75,7 +75,7 @@ QString entryKey(qint64 number)
 
 struct Entry {
     qint64 number = 0;
-    QString key; // as the file spells it
+    QStringView key; // as the file spells it
     QStringView value;
 };
 
@@ -99,7 +99,7 @@ Section sectionOf(const IniFile &file)
     std::optional<QStringView> count;
     file.forEachKey(kSection, [&](QStringView key, QStringView value) {
         if (const std::optional<qint64> number = entryNumber(key))
-            section.entries.push_back({ *number, key.toString(), value });
+            section.entries.push_back({ *number, key, value });
         else if (key.compare(kCount, Qt::CaseInsensitive) == 0)
             first(count, value);
         else if (key.compare(kPerHour, Qt::CaseInsensitive) == 0)
@@ -109,8 +109,10 @@ Section sectionOf(const IniFile &file)
         else if (key.compare(kGood, Qt::CaseInsensitive) == 0)
             first(section.good, value);
     });
-    std::stable_sort(section.entries.begin(), section.entries.end(),
-        [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    // The program writes them in that order; a file edited by hand may have them in another.
+    const auto byNumber = [](const Entry &a, const Entry &b) { return a.number < b.number; };
+    if (!std::is_sorted(section.entries.begin(), section.entries.end(), byNumber))
+        std::stable_sort(section.entries.begin(), section.entries.end(), byNumber);
     section.entries.erase(std::unique(section.entries.begin(), section.entries.end(),
                               [](const Entry &a, const Entry &b) { return a.number == b.number; }),
         section.entries.end());
@@ -241,7 +243,7 @@ void mergePlan(IniFile &file, const ChainPlan &before, const ChainPlan &now)
     for (const Entry &entry : entries) {
         last = std::max(last, entry.number);
         const qsizetype separator = entry.value.indexOf(QLatin1Char(';'));
-        keysOf[decoded(separator < 0 ? entry.value : entry.value.left(separator))].append(entry.key);
+        keysOf[decoded(separator < 0 ? entry.value : entry.value.left(separator))].append(entry.key.toString());
     }
     for (const QString &good : std::as_const(changed)) {
         const std::optional<QString> text = entryOf(now, good);
