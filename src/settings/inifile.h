@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -71,7 +72,7 @@ private:
     // A section header and the lines after it up to the next header. The first block holds
     // the lines before any header and belongs to no section.
     struct Block {
-        std::vector<Line> lines;
+        std::deque<Line> lines; // no reallocation that moves every line as a long section grows
         mutable QHash<QString, qsizetype> keys; // case-folded key name: its first line
         mutable bool repeatedKeys = false;
         mutable bool indexed = false;
