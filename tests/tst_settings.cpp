@@ -368,6 +368,13 @@ void TestSettings::strayBytes_data()
                                               << "1"
                                               << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
                                                             "bernehmen=0\r\n; \xC3\x9C\r\n");
+    QTest::newRow("byte order mark inside the file") << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                                   "bernehmen=1\r\n\xEF\xBB\xBF; \xFF\r\n"
+                                                                   "\xEF\xBB\xBF\xEF\xBB\xBF; Ende\r\n")
+                                                     << "1"
+                                                     << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                                   "bernehmen=0\r\n\xEF\xBB\xBF; \xFF\r\n"
+                                                                   "\xEF\xBB\xBF\xEF\xBB\xBF; Ende\r\n");
     QTest::newRow("utf-8 key beside a windows-1252 comment") << QByteArray("; \xC4nderungen\r\n[Produktionszeit]\r\n"
                                                                            "\xC3\x9C"
                                                                            "bernehmen=1\r\n")

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -166,7 +167,14 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         if (ascii) {
             line = parseLine(QString::fromLatin1(bytesOfLine));
         } else if (bytesOfLine.isValidUtf8()) {
-            line = parseLine(QString::fromUtf8(bytesOfLine));
+            // fromUtf8() drops byte order marks at the start, which inside the file are
+            // characters of the line like any other.
+            if (bytesOfLine.startsWith(QByteArrayView(bom, 3))) {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+                line = parseLine(utf8.decode(bytesOfLine));
+            } else {
+                line = parseLine(QString::fromUtf8(bytesOfLine));
+            }
         } else {
             line = parseLine(decodeWindows1252(bytesOfLine));
             line.raw = bytesOfLine.toByteArray();
