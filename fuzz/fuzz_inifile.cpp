@@ -5,11 +5,14 @@
 //
 // What must hold for every file:
 //  - written once, the text is in its normal form: reading and writing it again gives the
-//    same bytes (UTF-8, every line ended by CR LF);
+//    same bytes (every line ended by CR LF);
+//  - a line that is no UTF-8 comes out byte for byte;
 //  - writing does not change what is read: every lookup gives the same value before and after;
 //  - after setValue(section, key, value) the key reads back as the value (without surrounding
 //    blanks, as every value is read), in memory and after writing and reading again, and every
-//    other lookup still gives what it gave before.
+//    other lookup still gives what it gave before;
+//  - after remove(section, key) the key is gone, also after writing and reading again, and
+//    every other lookup still gives what it gave before.
 // Names and values the program could never write (line breaks, "=" in keys, comment or
 // section marks in front, blanks around names) are not set.
 
@@ -17,7 +20,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstdint>
@@ -104,10 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray normal = original.toBytes();
     if (!normal.isEmpty() && !normal.endsWith("\r\n"))
         broken("written text does not end with CR LF", normal);
-    using Flag = QStringDecoder::Flag;
-    QStringDecoder utf8(QStringDecoder::Utf8, Flag::Stateless | Flag::ConvertInitialBom);
-    if (const QString text = utf8.decode(normal); utf8.hasError())
-        broken("written text is no valid UTF-8", normal.toHex());
+    QByteArrayView body(file);
+    while (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    int looked = 0;
+    for (QByteArrayView line : body.toByteArray().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isValidUtf8() || ++looked > 16)
+            continue;
+        if (!("\n" + normal).contains("\n" + line.toByteArray() + "\r\n"))
+            broken("a line that is no UTF-8 did not come out as it was", line.toByteArray().toHex());
+    }
 
     const IniFile reread = IniFile::fromBytes(normal);
     if (reread.toBytes() != normal)
@@ -125,6 +135,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (!writableName(section) || !writableKey(key) || hasLineBreak(value))
         return 0;
+
+    IniFile removed = original;
+    removed.remove(section, key);
+    if (removed.contains(section, key))
+        broken("remove leaves the key", (section + QLatin1Char('/') + key).toUtf8());
+    const IniFile removedWritten = IniFile::fromBytes(removed.toBytes());
+    if (removedWritten.contains(section, key))
+        broken("remove leaves the key after writing", removed.toBytes());
+    const QStringList afterRemoving = valuesOf(removedWritten, pairs);
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (sameName(pairs.at(i).first, section) && sameName(pairs.at(i).second, key))
+            continue;
+        if (afterRemoving.at(i) != before.at(i))
+            broken("remove changed another key",
+                (pairs.at(i).first + QLatin1Char('/') + pairs.at(i).second).toUtf8() + "\n" + removed.toBytes());
+    }
 
     IniFile changed = original;
     changed.setValue(section, key, value);

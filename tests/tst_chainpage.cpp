@@ -883,7 +883,7 @@ private Q_SLOTS:
             Qt::Checked);
 
         // Back to the defaults, also in the file at the next close, after a question: "Nein"
-        // keeps the plan.
+        // keeps the plan; after "Ja" no entries are left.
         QAction *reset = ui()->mnuPlanZuruecksetzen;
         QCOMPARE(reset->text(), QStringLiteral("&Plan zurücksetzen"));
         QList<SeenBox> boxes = answering([reset] { reset->trigger(); });
@@ -902,33 +902,155 @@ private Q_SLOTS:
         QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
         QVERIFY(answering([] { frmMain->close(); }).isEmpty());
-        QVERIFY(readBytes(again.configPath()).startsWith(before));
-        QVERIFY(readBytes(again.configPath()).contains("Anzahl=0\r\n"));
+        const QByteArray written = readBytes(again.configPath());
+        QVERIFY(written.startsWith(before));
+        QVERIFY2(!written.contains("Wahl"), written.constData());
     }
 
-    // Entries of the plan that the database no longer has, or that are not of the plan's
-    // form, are dropped without a word; the others are taken.
-    void planReadDefensively()
+    // The target the page was left with comes back with the plan; when both quantity and good
+    // are there, the page shows their chain as soon as it is first shown.
+    void targetKeptAcrossRuns()
     {
-        const QByteArray config = "[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\nAnzahl=7\r\n"
-                                  "Wahl1=Brot;Gibtsnicht;1;1;1;0\r\n"
-                                  "Wahl2=Kuchen;Konditorei;1;2;1;1\r\n"
-                                  "Wahl3=Proviant;Proviantlager;1;9;1;0\r\n"
-                                  "Wahl4=Wasser;Brunnen;x;1;1;0\r\n"
-                                  "Wahl5=Unsinn\r\n"
-                                  "Wahl6=Proviant;Proviantlager;1;2;2;0\r\n"
-                                  "Wahl7=Mehl;;0;1;1;7\r\n";
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(startOnChainPage(program));
+            QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            config = readBytes(program.configPath());
+            QVERIFY2(config.contains("[Produktionskette]\r\nZielmenge=20\r\nWare=Proviant\r\n"), config.constData());
+        }
+        Program again;
+        QVERIFY(again.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(again.startupBoxes.isEmpty());
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("20"));
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QVERIFY(answering([tabs] {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            QVERIFY(settled());
+        }).isEmpty());
+        QCOMPARE(ui()->cbxKetteWare->currentText(), QStringLiteral("Proviant"));
+        QCOMPARE(shownRows(), kWorkedExample);
+        // Nothing changed: the file stays as it was.
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QCOMPARE(readBytes(again.configPath()), config);
+    }
+
+    // Another instance closed meanwhile and wrote its plan; this one writes only the goods it
+    // changed itself, and the other's stay.
+    void anotherInstanceKeepsItsPlan()
+    {
+        const QByteArray start = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
+                                 "bernehmen=0\r\n";
+        Program program;
+        QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, start));
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(table()->setData(
+            table()->index(rowOf(QStringLiteral("Proviant")), TChainModel::Anzahl), QStringLiteral("4"), Qt::EditRole));
+        QVERIFY(settled());
+        {
+            QFile file(program.configPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(start + "[Produktionskette]\r\nWahl1=Brot;;0;2;1;0\r\n");
+        }
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        const QByteArray config = readBytes(program.configPath());
+        QVERIFY2(config.startsWith(start + "[Produktionskette]\r\nWahl1=Brot;;0;2;1;0\r\n"), config.constData());
+        QVERIFY2(config.contains("\r\nWahl2=Proviant;;0;1;4;0\r\n"), config.constData());
+    }
+
+    // Choices the database no longer allows are told once, naming what is lost; every other
+    // part of the good's choice counts, and the entry stays in the plan as it was until the
+    // good is changed. Entries not of the plan's form are left out without a word.
+    void lostChoicesToldAndKept()
+    {
+        const QByteArray entries = "Wahl1=Brot;Gibtsnicht;1;2;1;0\r\n"
+                                   "Wahl2=Kuchen;Konditorei;1;2;1;1\r\n"
+                                   "Wahl3=Proviant;Proviantlager;7;1;3;0\r\n"
+                                   "Wahl4=Wasser;Brunnen;0;9;1;0\r\n"
+                                   "Wahl5=Unsinn\r\n"
+                                   "Wahl6=Mehl;;0;1;1;7\r\n";
+        const QByteArray config = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
+                                  "bernehmen=0\r\n[Produktionskette]\r\n"
+            + entries;
         Program program;
         QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, config));
         QVERIFY(program.startupBoxes.isEmpty());
         QTabBar *tabs = ui()->PageControl1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
-        QCOMPARE(shownRows().at(0), QStringLiteral("Proviant\tProviantlager\t1\t2-fach\t2\t3\t21\t24\t10 Minuten"));
+        const QList<SeenBox> boxes = calculate(QStringLiteral("20"), QStringLiteral("Proviant"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, kAppTitle);
+        QCOMPARE(boxes.at(0).icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Einige Wahlen des Plans gibt es in der Spieldatenbank nicht mehr:\n"
+                           "'Brot': Gebäude 'Gibtsnicht'\n"
+                           "'Kuchen': Gebäude 'Konditorei'\n"
+                           "'Proviant': Stufe 7 von 'Proviantlager'\n"
+                           "'Wasser': Buff 9-fach"));
+        QCOMPARE(boxes.at(0).informativeText,
+            QStringLiteral("Für sie gilt die Voreinstellung, alles andere, was für diese Waren gewählt ist, bleibt. "
+                           "Der Plan behält die alte Wahl, bis Du die Ware änderst."));
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("Bäckerei"));
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Buff), QStringLiteral("2-fach"));
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Stufe), QStringLiteral("1"));
+        QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Anzahl), QStringLiteral("3"));
+        QCOMPARE(cell(QStringLiteral("Wasser"), TChainModel::Buff), QStringLiteral("—"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Gebaeude), QStringLiteral("Rohstoff"));
-        QCOMPARE(chain()->choices().size(), 1);
-        QVERIFY(chain()->stock().isEmpty());
+        // Once is enough.
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+
+        // Unchanged, the entries stay as they were.
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY2(readBytes(program.configPath()).contains(entries), readBytes(program.configPath()).constData());
+        program.end();
+
+        // A change of the good takes what the table shows, and the lost part goes.
+        QVERIFY(program.run());
+        // The page shows the chain of the target kept, and tells once more in this run.
+        tabs = ui()->PageControl1->tabBar();
+        QCOMPARE(answering([tabs] {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            QVERIFY(settled());
+        }).size(),
+            1);
+        QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Buff, QStringLiteral("3-fach")));
+        QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("Bäckerei"));
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QByteArray changed = entries;
+        changed.replace("Wahl1=Brot;Gibtsnicht;1;2;1;0", "Wahl1=Brot;;0;3;1;0");
+        QVERIFY2(readBytes(program.configPath()).contains(changed), readBytes(program.configPath()).constData());
+    }
+
+    // A plan of more goods than a player makes is cut, and the page says so when first shown.
+    void planBeyondWhatAPlayerMakes()
+    {
+        QByteArray config = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
+                            "bernehmen=0\r\n[Produktionskette]\r\n";
+        for (int i = 1; i <= 10003; ++i)
+            config += "Wahl" + QByteArray::number(i) + "=Gut%20" + QByteArray::number(i) + ";;0;2;1;0\r\n";
+        Program program;
+        QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, config));
+        QVERIFY(program.startupBoxes.isEmpty());
+        QTabBar *tabs = ui()->PageControl1->tabBar();
+        const QList<SeenBox> boxes
+            = answering([tabs] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, kAppTitle);
+        QCOMPARE(
+            boxes.at(0).text, QStringLiteral("Der gespeicherte Plan der Produktionskette hat mehr als 10.000 Waren."));
+        QCOMPARE(boxes.at(0).informativeText,
+            QStringLiteral("Verwendet werden die ersten 10.000. Die übrigen 3 Einträge bleiben in der "
+                           "Einstellungsdatei, werden aber nicht gelesen."));
+        QCOMPARE(chain()->choices().size(), 10000);
+        // Said once; the entries stay in the file.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QVERIFY(
+            answering([tabs] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); }).isEmpty());
+        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QCOMPARE(readBytes(program.configPath()), config);
     }
 
     void unreadableCycleTime()

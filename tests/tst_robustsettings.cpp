@@ -115,6 +115,7 @@ private Q_SLOTS:
     void readOnlyFolderAtClose();
     void fullDisk();
     void byteOrderMarksInFront();
+    void strayByteKeepsTheOption();
 };
 
 void TestRobustSettings::folderInPlaceOfTheFile()
@@ -326,6 +327,21 @@ void TestRobustSettings::byteOrderMarksInFront()
     QCOMPARE(readBytes(program.configPath()),
         QByteArray("[Produktionszeit]\r\n\xC3\x9C"
                    "bernehmen=1\r\n[Schema]\r\nStyle=Carbon\r\n"));
+}
+
+void TestRobustSettings::strayByteKeepsTheOption()
+{
+    // A comment with a byte that is no UTF-8, as an editor in another code page leaves it:
+    // the option is still read, and the file keeps that line as it was and the key once.
+    Program program;
+    const QByteArray content = "[Produktionszeit]\r\n\xC3\x9C"
+                               "bernehmen=1\r\n; \xFF\r\n";
+    QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
+    QCOMPARE(program.startupBoxes.size(), 1);
+    QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Warnung"));
+    QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QCOMPARE(readBytes(program.configPath()), content + "[Schema]\r\nStyle=Carbon\r\n");
 }
 
 QTEST_MAIN(TestRobustSettings)

@@ -2,6 +2,7 @@
 #include "fileio.h"
 #include "permissions.h"
 #include "settings/inifile.h"
+#include "settings/plan.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using settings::ChainPlan;
 using settings::IniFile;
 
 namespace {
@@ -38,6 +40,50 @@ QString writeFailure(const IniFile &ini, const QString &path)
     return QString();
 }
 
+// A plan from entries as the file has them ("Kohle;;0;2;1;0"); an entry "=1|20|Kohle" gives the
+// mode, quantity and good.
+ChainPlan planOf(const QStringList &entries)
+{
+    IniFile ini;
+    QString target = QStringLiteral("0||");
+    int number = 0;
+    for (const QString &entry : entries) {
+        if (entry.startsWith(QLatin1Char('=')))
+            target = entry.mid(1);
+        else
+            ini.setValue(QStringLiteral("Produktionskette"), QStringLiteral("Wahl%1").arg(++number), entry);
+    }
+    ChainPlan plan = settings::readPlan(ini).plan;
+    const QStringList parts = target.split(QLatin1Char('|'));
+    plan.perHour = parts.at(0) == QLatin1String("1");
+    plan.quantity = parts.at(1);
+    plan.good = parts.at(2);
+    return plan;
+}
+
+// A plan as sorted lines "good;building;level;buff;count;from stock" and "=mode|quantity|good".
+QStringList textOf(const ChainPlan &plan)
+{
+    QStringList goods = plan.choices.keys();
+    for (const QString &good : plan.stock) {
+        if (!plan.choices.contains(good))
+            goods.append(good);
+    }
+    goods.sort();
+    QStringList lines;
+    for (const QString &good : std::as_const(goods)) {
+        const calc::ChainChoice choice = plan.choices.value(good);
+        lines.append(QStringLiteral("%1;%2;%3;%4;%5;%6")
+                         .arg(good, choice.building)
+                         .arg(choice.level)
+                         .arg(choice.buff)
+                         .arg(choice.count)
+                         .arg(plan.stock.contains(good) ? 1 : 0));
+    }
+    lines.append(QStringLiteral("=%1|%2|%3").arg(plan.perHour ? 1 : 0).arg(plan.quantity, plan.good));
+    return lines;
+}
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -50,6 +96,11 @@ private Q_SLOTS:
     void encoding();
     void setValue_data();
     void setValue();
+    void strayBytes_data();
+    void strayBytes();
+    void remove_data();
+    void remove();
+    void forEachKey();
     void fromScratch();
     void readOnOff_data();
     void readOnOff();
@@ -58,6 +109,12 @@ private Q_SLOTS:
     void writeFails_data();
     void writeFails();
     void writeReplacesFile();
+
+    void planReading_data();
+    void planReading();
+    void planCut();
+    void planMerge_data();
+    void planMerge();
 };
 
 void TestSettings::lookup_data()
@@ -168,13 +225,19 @@ void TestSettings::encoding()
     const IniFile ini = IniFile::fromBytes(bytes);
     QCOMPARE(ini.value(QStringLiteral("Produktionszeit"), key, missing), expected);
 
-    // Whatever came in, it goes out as plain UTF-8 without a byte order mark.
+    // Whatever came in goes out without a byte order mark, every line as it was read: UTF-8
+    // as UTF-8, anything else byte for byte. Read again, it says the same.
     const QByteArray written = ini.toBytes();
     QVERIFY(written.startsWith("[Produktionszeit]\r\n"));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    utf8.decode(written);
-    QVERIFY(!utf8.hasError());
+    QByteArray body = bytes;
+    while (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    body.replace("\r\n", "\n");
+    if (!body.endsWith('\n'))
+        body += '\n';
+    QCOMPARE(written, body.replace("\n", "\r\n"));
     QCOMPARE(IniFile::fromBytes(written).value(QStringLiteral("Produktionszeit"), key, missing), expected);
+    QCOMPARE(IniFile::fromBytes(written).toBytes(), written);
 }
 
 void TestSettings::setValue_data()
@@ -277,6 +340,112 @@ void TestSettings::setValue()
     ini.setValue(section, key, value);
     QCOMPARE(ini.toBytes(), after);
     QCOMPARE(ini.value(section, key, missing), value);
+}
+
+void TestSettings::strayBytes_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("valueBefore"); // of "Übernehmen" in "Produktionszeit"
+    QTest::addColumn<QByteArray>("after"); // once it is set to 0
+
+    // Each line is read on its own: a line that is no UTF-8 is read as Windows-1252 and
+    // written back as it was, and it never changes how the other lines are read.
+    QTest::newRow("comment with a stray byte") << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                             "bernehmen=1\r\n; \xFF\r\n")
+                                               << "1"
+                                               << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                             "bernehmen=0\r\n; \xFF\r\n");
+    QTest::newRow("stray byte in another section") << QByteArray("[Fenster]\r\nTitel=M\xFChle \xFF\r\n"
+                                                                 "[Produktionszeit]\r\n\xC3\x9C"
+                                                                 "bernehmen=1\r\n")
+                                                   << "1"
+                                                   << QByteArray("[Fenster]\r\nTitel=M\xFChle \xFF\r\n"
+                                                                 "[Produktionszeit]\r\n\xC3\x9C"
+                                                                 "bernehmen=0\r\n");
+    // A key read as Windows-1252 is changed in its place and stays one key, now in UTF-8.
+    QTest::newRow("windows-1252 key changed") << QByteArray("[Produktionszeit]\r\n\xDC"
+                                                            "bernehmen=1\r\n; \xC3\x9C\r\n")
+                                              << "1"
+                                              << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                            "bernehmen=0\r\n; \xC3\x9C\r\n");
+    QTest::newRow("byte order mark inside the file") << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                                   "bernehmen=1\r\n\xEF\xBB\xBF; \xFF\r\n"
+                                                                   "\xEF\xBB\xBF\xEF\xBB\xBF; Ende\r\n")
+                                                     << "1"
+                                                     << QByteArray("[Produktionszeit]\r\n\xC3\x9C"
+                                                                   "bernehmen=0\r\n\xEF\xBB\xBF; \xFF\r\n"
+                                                                   "\xEF\xBB\xBF\xEF\xBB\xBF; Ende\r\n");
+    QTest::newRow("utf-8 key beside a windows-1252 comment") << QByteArray("; \xC4nderungen\r\n[Produktionszeit]\r\n"
+                                                                           "\xC3\x9C"
+                                                                           "bernehmen=1\r\n")
+                                                             << "1"
+                                                             << QByteArray("; \xC4nderungen\r\n[Produktionszeit]\r\n"
+                                                                           "\xC3\x9C"
+                                                                           "bernehmen=0\r\n");
+}
+
+void TestSettings::strayBytes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, valueBefore);
+    QFETCH(QByteArray, after);
+
+    const QString section = QStringLiteral("Produktionszeit");
+    const QString key = QString::fromUtf8("Übernehmen");
+    IniFile ini = IniFile::fromBytes(before);
+    QCOMPARE(ini.value(section, key, missing), valueBefore);
+    QCOMPARE(ini.toBytes(), before);
+    ini.setValue(section, key, QStringLiteral("0"));
+    QCOMPARE(ini.toBytes(), after);
+    QCOMPARE(IniFile::fromBytes(after).value(section, key, missing), QStringLiteral("0"));
+}
+
+void TestSettings::remove_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("afterAdding"); // once key B=9 is set afterwards
+
+    const QByteArray file = "[Plan]\r\nA=1\r\nB=2\r\n; Ende\r\n\r\n[Sonst]\r\nB=3\r\n";
+    QTest::newRow("key in the middle") << file << "b" << QByteArray("[Plan]\r\nA=1\r\n; Ende\r\n\r\n[Sonst]\r\nB=3\r\n")
+                                       << QByteArray("[Plan]\r\nA=1\r\nB=9\r\n; Ende\r\n\r\n[Sonst]\r\nB=3\r\n");
+    QTest::newRow("missing key") << file << "C" << file
+                                 << QByteArray("[Plan]\r\nA=1\r\nB=9\r\n; Ende\r\n\r\n[Sonst]\r\nB=3\r\n");
+    QTest::newRow("repeated key goes entirely")
+        << QByteArray("[Plan]\r\nB=1\r\nA=1\r\nb=2\r\n") << "B" << QByteArray("[Plan]\r\nA=1\r\n")
+        << QByteArray("[Plan]\r\nA=1\r\nB=9\r\n");
+    QTest::newRow("last key of a section") << QByteArray("[Plan]\r\nB=1\r\n\r\n") << "B" << QByteArray("[Plan]\r\n\r\n")
+                                           << QByteArray("[Plan]\r\nB=9\r\n\r\n");
+}
+
+void TestSettings::remove()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, afterAdding);
+
+    const QString section = QStringLiteral("plan");
+    IniFile ini = IniFile::fromBytes(before);
+    ini.remove(section, key);
+    QVERIFY(!ini.contains(section, key));
+    QCOMPARE(ini.toBytes(), after);
+    ini.setValue(section, QStringLiteral("B"), QStringLiteral("9"));
+    QCOMPARE(ini.toBytes(), afterAdding);
+    QCOMPARE(IniFile::fromBytes(afterAdding).value(section, QStringLiteral("b")), QStringLiteral("9"));
+}
+
+void TestSettings::forEachKey()
+{
+    const IniFile ini = IniFile::fromBytes(
+        "[Plan]\r\n  Z = 1 \r\n; A=0\r\nA=2\r\nz=3\r\nohne\r\n[Sonst]\r\nB=4\r\n[PLAN]\r\nC=5\r\n");
+    QStringList seen;
+    ini.forEachKey(QStringLiteral("plan"), [&seen](QStringView key, QStringView value) {
+        seen.append(key.toString() + QLatin1Char('=') + value.toString());
+    });
+    // Every key line of the first block of the section, repeated ones too.
+    QCOMPARE(seen, (QStringList{ QStringLiteral("Z=1"), QStringLiteral("A=2"), QStringLiteral("z=3") }));
 }
 
 void TestSettings::fromScratch()
@@ -430,6 +599,138 @@ void TestSettings::writeReplacesFile()
     QCOMPARE(entries(dir.path()), QStringList{ QStringLiteral("velmar.ini") });
     QCOMPARE(IniFile::read(path).value(QStringLiteral("PRODUKTIONSZEIT"), QString::fromUtf8("übernehmen")),
         QStringLiteral("1"));
+}
+
+void TestSettings::planReading_data()
+{
+    QTest::addColumn<QByteArray>("section"); // the lines of section "Produktionskette"
+    QTest::addColumn<QStringList>("expected");
+
+    const QString noTarget = QStringLiteral("=0||");
+    // As the program has written it up to now: the entries, then their count.
+    QTest::newRow("with the count after the entries")
+        << QByteArray("Wahl1=Brot;B%C3%A4ckerei;2;1;1;0\r\nWahl2=Mehl;;0;1;1;1\r\nWahl3=Proviant;;0;3;4;0\r\n"
+                      "Anzahl=3\r\nProStunde=1\r\n")
+        << QStringList{ QString::fromUtf8("Brot;Bäckerei;2;1;1;0"), QStringLiteral("Mehl;;0;1;1;1"),
+               QStringLiteral("Proviant;;0;3;4;0"), QStringLiteral("=1||") };
+    QTest::newRow("entries beyond the count are left-overs")
+        << QByteArray("Wahl1=Brot;;2;1;1;0\r\nWahl2=Mehl;;0;1;1;1\r\nAnzahl=1\r\n")
+        << QStringList{ QStringLiteral("Brot;;2;1;1;0"), noTarget };
+    QTest::newRow("entries added after the count")
+        << QByteArray("Wahl1=Brot;;2;1;1;0\r\nAnzahl=2\r\nWahl2=Mehl;;0;1;1;1\r\n")
+        << QStringList{ QStringLiteral("Brot;;2;1;1;0"), QStringLiteral("Mehl;;0;1;1;1"), noTarget };
+    // Cut anywhere, the complete entries stay.
+    QTest::newRow("cut before the count")
+        << QByteArray("Wahl1=Brot;;2;1;1;0\r\nWahl2=Mehl;;0;1;1;1\r\nWahl3=Proviant;Provi")
+        << QStringList{ QStringLiteral("Brot;;2;1;1;0"), QStringLiteral("Mehl;;0;1;1;1"), noTarget };
+    QTest::newRow("cut in the last field") << QByteArray("Wahl1=Brot;;2;1;1;0\r\nWahl2=Mehl;;0;1;12")
+                                           << QStringList{ QStringLiteral("Brot;;2;1;1;0"), noTarget };
+    QTest::newRow("cut after the last separator") << QByteArray("Wahl1=Brot;;2;1;1;0\r\nWahl2=Mehl;;0;1;1;")
+                                                  << QStringList{ QStringLiteral("Brot;;2;1;1;0"), noTarget };
+    QTest::newRow("cut without a line end")
+        << QByteArray("Wahl1=Brot;;2;1;1;0\r\nWahl2=Mehl;;0;1;1;1")
+        << QStringList{ QStringLiteral("Brot;;2;1;1;0"), QStringLiteral("Mehl;;0;1;1;1"), noTarget };
+    QTest::newRow("the later of two entries of a good")
+        << QByteArray("Wahl7=Brot;;0;3;1;0\r\nWahl2=Brot;;0;2;1;0\r\nwahl3=Mehl;;0;1;2;0\r\n")
+        << QStringList{ QStringLiteral("Brot;;0;3;1;0"), QStringLiteral("Mehl;;0;1;2;0"), noTarget };
+    // What the database may lack is the page's business: the entry is taken as it is.
+    QTest::newRow("building, level and buff taken as they are") << QByteArray(
+        "Wahl1=Brot;Gibtsnicht;70;9;3;1\r\n") << QStringList{ QStringLiteral("Brot;Gibtsnicht;70;9;3;1"), noTarget };
+    QTest::newRow("entries out of form") << QByteArray("Wahl1=Brot;;-1;1;1;0\r\nWahl2=Brot;;0;0;1;0\r\n"
+                                                       "Wahl3=Brot;;0;1;0;0\r\nWahl4=Brot;;0;1;1000000;0\r\n"
+                                                       "Wahl5=Brot;;0;1;1;2\r\nWahl6=Brot;;0;1;1\r\n"
+                                                       "Wahl7=;;0;2;1;0\r\nWahl08=Brot;;0;2;1;0\r\n"
+                                                       "Wahl0=Brot;;0;2;1;0\r\nWahl=Brot;;0;2;1;0\r\n")
+                                         << QStringList{ noTarget };
+    QTest::newRow("the target") << QByteArray("Zielmenge=20\r\nWare=Proviant%20%3Balt\r\nProStunde=0\r\n")
+                                << QStringList{ QStringLiteral("=0|20|Proviant ;alt") };
+}
+
+void TestSettings::planReading()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, expected);
+    const IniFile ini = IniFile::fromBytes("[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\n" + section);
+    const settings::PlanReading reading = settings::readPlan(ini);
+    QCOMPARE(textOf(reading.plan), expected);
+    QCOMPARE(reading.entriesLeftOut, 0);
+}
+
+void TestSettings::planCut()
+{
+    // More goods than anyone plans: the first ones in the order of the entries are taken.
+    const qsizetype goods = settings::kMaxPlanGoods + 5;
+    QByteArray text = "[Produktionskette]\r\n";
+    for (qsizetype i = goods; i >= 1; --i)
+        text += "Wahl" + QByteArray::number(i) + "=Gut%20" + QByteArray::number(i) + ";;0;2;1;0\r\n";
+    const settings::PlanReading reading = settings::readPlan(IniFile::fromBytes(text));
+    QCOMPARE(reading.plan.choices.size(), settings::kMaxPlanGoods);
+    QCOMPARE(reading.entriesLeftOut, 5);
+    QVERIFY(reading.plan.choices.contains(QStringLiteral("Gut 1")));
+    QVERIFY(reading.plan.choices.contains(QStringLiteral("Gut %1").arg(settings::kMaxPlanGoods)));
+    QVERIFY(!reading.plan.choices.contains(QStringLiteral("Gut %1").arg(settings::kMaxPlanGoods + 1)));
+}
+
+void TestSettings::planMerge_data()
+{
+    QTest::addColumn<QByteArray>("file"); // as it is at the close, maybe written by another instance
+    QTest::addColumn<QStringList>("before"); // this instance's plan at its start
+    QTest::addColumn<QStringList>("now"); // and at its close
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray head = "[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\n";
+    // The other instance gave coal a buff and closed; this one set the count of iron ore.
+    QTest::newRow("another instance's entry stays")
+        << head + "Wahl1=Kohle;;0;2;1;0\r\n"
+        << QStringList() << QStringList{ QStringLiteral("Eisenerz;;0;1;7;0") }
+        << head + "Wahl1=Kohle;;0;2;1;0\r\nWahl2=Eisenerz;;0;1;7;0\r\n";
+    QTest::newRow("goods not changed here stay as the file has them")
+        << head + "Wahl1=Kohle;;0;3;1;0\r\nWahl2=Eisenerz;;0;1;7;0\r\n"
+        << QStringList{ QStringLiteral("Kohle;;0;2;1;0") }
+        << QStringList{ QStringLiteral("Kohle;;0;2;1;0"), QStringLiteral("Holz;;0;1;1;1") }
+        << head + "Wahl1=Kohle;;0;3;1;0\r\nWahl2=Eisenerz;;0;1;7;0\r\nWahl3=Holz;;0;1;1;1\r\n";
+    QTest::newRow("a good changed in both: the last close wins")
+        << head + "Wahl1=Kohle;;0;2;1;0\r\n"
+        << QStringList() << QStringList{ QStringLiteral("Kohle;;0;1;3;0") } << head + "Wahl1=Kohle;;0;1;3;0\r\n";
+    QTest::newRow("a good back at its defaults goes")
+        << head + "Wahl1=Kohle;;0;2;1;0\r\nWahl2=Eisenerz;;0;1;7;0\r\n"
+        << QStringList{ QStringLiteral("Kohle;;0;2;1;0"), QStringLiteral("Eisenerz;;0;1;7;0") }
+        << QStringList{ QStringLiteral("Eisenerz;;0;1;7;0") } << head + "Wahl2=Eisenerz;;0;1;7;0\r\n";
+    QTest::newRow("two entries of a changed good become one")
+        << head + "Wahl1=Kohle;;0;2;1;0\r\nWahl4=Kohle;;0;3;1;0\r\n"
+        << QStringList{ QStringLiteral("Kohle;;0;3;1;0") } << QStringList{ QStringLiteral("Kohle;;0;4;1;0") }
+        << head + "Wahl1=Kohle;;0;4;1;0\r\n";
+    // A file of an earlier version: its count and the left-overs beyond it go once this
+    // instance writes an entry; until then it stays as it is.
+    const QByteArray counted = head
+        + "Wahl1=Brot;Backstube;2;1;1;0\r\nWahl2=Mehl;;0;1;1;1\r\nAnzahl=2\r\n"
+          "Wahl3=Alt;;0;2;1;0\r\n\r\n[Neu]\r\nA=1\r\n";
+    const QStringList plan{ QStringLiteral("Brot;Backstube;2;1;1;0"), QStringLiteral("Mehl;;0;1;1;1") };
+    QTest::newRow("count of an earlier version, nothing changed") << counted << plan << plan << counted;
+    QTest::newRow("count of an earlier version, a good added")
+        << counted << plan << (QStringList(plan) << QStringLiteral("Proviant;;0;3;1;0"))
+        << head
+            + "Wahl1=Brot;Backstube;2;1;1;0\r\nWahl2=Mehl;;0;1;1;1\r\nWahl3=Proviant;;0;3;1;0\r\n\r\n[Neu]\r\nA=1\r\n";
+    QTest::newRow("the target and the mode")
+        << QByteArray("[Schema]\r\nStyle=Carbon\r\n") << QStringList()
+        << QStringList{ QStringLiteral("=1|20|Proviant alt") }
+        << QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\nProStunde=1\r\nZielmenge=20\r\n"
+                      "Ware=Proviant%20alt\r\n");
+    QTest::newRow("the target emptied") << head + "ProStunde=1\r\nZielmenge=20\r\nWare=Kohle\r\n"
+                                        << QStringList{ QStringLiteral("=1|20|Kohle") }
+                                        << QStringList{ QStringLiteral("=1||Kohle") }
+                                        << head + "ProStunde=1\r\nWare=Kohle\r\n";
+}
+
+void TestSettings::planMerge()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, now);
+    QFETCH(QByteArray, expected);
+    IniFile ini = IniFile::fromBytes(file);
+    settings::mergePlan(ini, planOf(before), planOf(now));
+    QCOMPARE(ini.toBytes(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -1431,4 +1431,52 @@ QStringList chainLevelTexts(qint32 first, qint32 highest)
     return texts;
 }
 
+ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice)
+{
+    ChainChoiceCheck check{ choice, {} };
+    const QList<qsizetype> producers = catalogue.producers(good);
+    const QStringList names = catalogue.producerNames(good);
+    qsizetype chosen = -1;
+    if (!choice.building.isEmpty()) {
+        chosen = names.indexOf(choice.building);
+        if (chosen < 0) {
+            check.lost.append(QStringLiteral("Gebäude ") + quotedName(choice.building));
+            check.inEffect.building.clear();
+            check.inEffect.level = 0;
+        }
+    }
+    if (check.inEffect.level != 0) {
+        // The building chosen, or else the first with valid data, as the chain takes it. A
+        // chosen building whose data is faulty is told by the chain itself.
+        std::optional<Producer> producer;
+        for (qsizetype i = std::max<qsizetype>(chosen, 0); i < producers.size() && !producer; ++i) {
+            try {
+                producer = checkedProducer(catalogue.buildings().at(producers.at(i)), producers.at(i), names.at(i));
+            } catch (const Failure &) {
+                if (chosen >= 0)
+                    break;
+            }
+        }
+        if (producer && (choice.level < producer->firstLevel || choice.level > producer->highestLevel)) {
+            check.lost.append(QStringLiteral("Stufe %1 von %2").arg(choice.level).arg(quotedName(producer->name)));
+            check.inEffect.level = 0;
+        }
+    }
+    if (choice.buff < 1 || choice.buff > kChainMaxBuff) {
+        check.lost.append(QStringLiteral("Buff %1-fach").arg(choice.buff));
+        check.inEffect.buff = 1;
+    }
+    return check;
+}
+
+QHash<QString, ChainChoice> chainChoicesInEffect(
+    const ChainCatalogue &catalogue, const QHash<QString, ChainChoice> &choices)
+{
+    QHash<QString, ChainChoice> inEffect;
+    inEffect.reserve(choices.size());
+    for (auto it = choices.cbegin(); it != choices.cend(); ++it)
+        inEffect.insert(it.key(), checkChainChoice(catalogue, it.key(), it.value()).inEffect);
+    return inEffect;
+}
+
 } // namespace calc

@@ -188,4 +188,17 @@ QString chainBuffText(qint32 buff);
 // The buff of such a text, 0 when it is none of them.
 qint32 chainBuffFromText(const QString &text);
 
+// A stored choice checked against the buildings of the database. The parts they no longer
+// offer go back to their defaults in inEffect and are named in lost: a building that does
+// not make the good ("Gebäude 'Mühle'", its level goes with it), a level outside the
+// building's levels ("Stufe 7 von 'Mühle'"), a buff the page does not offer ("Buff 9-fach").
+struct ChainChoiceCheck {
+    ChainChoice inEffect;
+    QStringList lost;
+};
+ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice);
+// The choices in effect of a whole plan.
+QHash<QString, ChainChoice> chainChoicesInEffect(
+    const ChainCatalogue &catalogue, const QHash<QString, ChainChoice> &choices);
+
 } // namespace calc

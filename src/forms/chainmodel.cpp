@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QLocale>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -91,26 +92,32 @@ void TChainModel::calculate(BuildingSource source, const QString &target, qint64
     recompute(false);
 }
 
-void TChainModel::dropStaleChoices(
-    const calc::ChainCatalogue &catalogue, QHash<QString, calc::ChainChoice> &choices, QSet<QString> &stock)
+void TChainModel::tellLostChoices()
 {
-    for (auto it = choices.begin(); it != choices.end();) {
-        const QStringList names = catalogue.producerNames(it.key());
-        if (names.isEmpty() || (!it->building.isEmpty() && !names.contains(it->building)))
-            it = choices.erase(it);
-        else
-            ++it;
+    QStringList lines;
+    for (auto it = m_choices.cbegin(); it != m_choices.cend(); ++it) {
+        const auto told = m_toldLost.constFind(it.key());
+        if (told != m_toldLost.cend() && *told == it.value())
+            continue;
+        const calc::ChainChoiceCheck check = calc::checkChainChoice(m_catalogue, it.key(), it.value());
+        if (check.lost.isEmpty())
+            continue;
+        m_toldLost.insert(it.key(), it.value());
+        lines.append(calc::quotedName(it.key()) + QStringLiteral(": ") + check.lost.join(QStringLiteral(", ")));
     }
-    // A mark on a good the buildings neither make nor take.
-    QSet<QString> goods;
-    for (const calc::ChainBuilding &building : catalogue.buildings())
-        goods << building.good << building.ingredient1 << building.ingredient2;
-    for (auto it = stock.begin(); it != stock.end();) {
-        if (!goods.contains(*it))
-            it = stock.erase(it);
-        else
-            ++it;
+    if (lines.isEmpty())
+        return;
+    lines.sort();
+    constexpr qsizetype kLinesShown = 20;
+    if (lines.size() > kLinesShown) {
+        const qsizetype more = lines.size() - kLinesShown;
+        lines.resize(kLinesShown);
+        lines.append(QStringLiteral("… und %1 weitere").arg(QLocale().toString(qint64(more))));
     }
+    guard::showInformation(
+        QStringLiteral("Einige Wahlen des Plans gibt es in der Spieldatenbank nicht mehr:\n") + lines.join(u'\n'),
+        QStringLiteral("Für sie gilt die Voreinstellung, alles andere, was für diese Waren gewählt ist, bleibt. Der "
+                       "Plan behält die alte Wahl, bis Du die Ware änderst."));
 }
 
 void TChainModel::setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock)
@@ -169,14 +176,14 @@ void TChainModel::recompute(bool undoChoice)
                       if (catalogue.producers(target).isEmpty())
                           throw Failure(
                               QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
-                      dropStaleChoices(catalogue, choices, stock);
                       outcome->catalogue = catalogue;
-                      outcome->choices = choices;
-                      outcome->stock = stock;
                   }
+                  // A choice the buildings no longer allow stays in the plan; the chain takes the
+                  // defaults for its lost parts.
+                  const QHash<QString, calc::ChainChoice> inEffect = calc::chainChoicesInEffect(catalogue, choices);
                   outcome->result = perHour
-                      ? calc::computeChainPerHour(catalogue, target, quantity, choices, stock, cancelled)
-                      : calc::computeChain(catalogue, target, quantity, choices, stock, cancelled);
+                      ? calc::computeChainPerHour(catalogue, target, quantity, inEffect, stock, cancelled)
+                      : calc::computeChain(catalogue, target, quantity, inEffect, stock, cancelled);
               } catch (const calc::ChainCancelled &) {
                   outcome->cancelled = true;
               } catch (const calc::ChainLoopRefused &refused) {
@@ -223,12 +230,17 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
     if (thread != m_running)
         return;
     m_running = nullptr;
-    if (outcome.catalogue) {
+    // Buildings read anew: the choices of the plan they no longer allow are told once the
+    // outcome is shown.
+    const bool readAnew = outcome.catalogue.has_value();
+    if (readAnew) {
         m_catalogue = std::move(*outcome.catalogue);
         m_source = {};
-        m_choices = std::move(outcome.choices);
-        m_stock = std::move(outcome.stock);
     }
+    const auto tell = qScopeGuard([this, readAnew] {
+        if (readAnew)
+            tellLostChoices();
+    });
     const bool undo = std::exchange(m_undoChoice, false);
     if (outcome.result) {
         show(std::move(*outcome.result));
@@ -697,10 +709,15 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
             m_stock.insert(row.good);
         else
             m_stock.remove(row.good);
+        // A change of the good takes the choice as the table shows it, lost parts and all.
+        if (m_choices.contains(row.good))
+            m_choices.insert(
+                row.good, calc::checkChainChoice(m_catalogue, row.good, m_choices.value(row.good)).inEffect);
     } else if (role == Qt::EditRole) {
         if (row.kind != calc::ChainRow::Kind::Produced)
             return false;
-        calc::ChainChoice choice = m_choices.value(row.good);
+        // A choice the buildings no longer allow is replaced by the one the table shows.
+        calc::ChainChoice choice = calc::checkChainChoice(m_catalogue, row.good, m_choices.value(row.good)).inEffect;
         const QString text = value.toString();
         // An editor that closes without a pick hands back what the cell shows.
         if (text == cellText(row, column))

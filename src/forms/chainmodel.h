@@ -102,10 +102,8 @@ private:
         // The goods of a loop that was refused.
         std::optional<QList<calc::ChainRow>> loop;
         bool cancelled = false;
-        // The buildings read for this computation, and the choices that they still allow.
+        // The buildings read for this computation.
         std::optional<calc::ChainCatalogue> catalogue;
-        QHash<QString, calc::ChainChoice> choices;
-        QSet<QString> stock;
     };
 
     bool applyChoice(const QModelIndex &index, const QVariant &value, int role);
@@ -117,10 +115,10 @@ private:
     void finished(QThread *thread, Outcome outcome);
     void show(calc::ChainResult result);
     void showRefusal(const QString &message, QList<calc::ChainRow> rows);
-    // Drops the choices the buildings no longer allow: of goods no building makes, of
-    // buildings that are gone, and stock marks of goods no building makes or takes.
-    static void dropStaleChoices(
-        const calc::ChainCatalogue &catalogue, QHash<QString, calc::ChainChoice> &choices, QSet<QString> &stock);
+    // Says once which choices of the plan the buildings no longer allow. They stay in the
+    // plan as they are until the good is changed; the chain takes the defaults for their
+    // lost parts.
+    void tellLostChoices();
     // Puts the goods of result that are shown already in the order they are shown in.
     void keepOrder(calc::ChainResult &result) const;
     // The text of a cell; numbers with group dots where grouped, as the view shows them.
@@ -141,6 +139,7 @@ private:
     QString m_refusal;
     QHash<QString, calc::ChainChoice> m_choices;
     QSet<QString> m_stock;
+    QHash<QString, calc::ChainChoice> m_toldLost;
 
     QThread *m_running = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;

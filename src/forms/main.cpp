@@ -12,6 +12,7 @@
 #include "forms/picklist.h"
 #include "forms/timecalc.h"
 #include "settings/inifile.h"
+#include "settings/plan.h"
 #include "styles/styles.h"
 #include "ui_main.h"
 #include "ui_timecalc.h"
@@ -909,7 +910,7 @@ void TfrmMain::btnCalc2Click(QObject *sender)
 // ---------------------------------------------------------------------------------------
 // Page 3: production chain
 
-void TfrmMain::tbsKetteShow(QObject *)
+void TfrmMain::tbsKetteShow(QObject *sender)
 {
     // The goods of page 2 in the same order, taken over when the page is first shown.
     if (ui->cbxKetteWare->count() > 0)
@@ -926,7 +927,20 @@ void TfrmMain::tbsKetteShow(QObject *)
         ui->cbxKetteWare->setModel(model);
     }
     model->setStringList(goods);
-    ui->cbxKetteWare->setCurrentIndex(-1);
+    // The target the page was left with last time, and its chain when it can be computed.
+    const int kept = m_planAtStart.good.isEmpty() ? -1 : int(goods.indexOf(m_planAtStart.good));
+    ui->cbxKetteWare->setCurrentIndex(kept);
+    if (m_planEntriesLeftOut > 0) {
+        const QLocale locale;
+        guard::showInformation(QStringLiteral("Der gespeicherte Plan der Produktionskette hat mehr als %1 Waren.")
+                                   .arg(locale.toString(qint64(settings::kMaxPlanGoods))),
+            QStringLiteral("Verwendet werden die ersten %1. Die übrigen %2 Einträge bleiben in der "
+                           "Einstellungsdatei, werden aber nicht gelesen.")
+                .arg(locale.toString(qint64(settings::kMaxPlanGoods)), locale.toString(qint64(m_planEntriesLeftOut))));
+        m_planEntriesLeftOut = 0;
+    }
+    if (kept >= 0 && calc::wholeNumberOr(ui->edtKetteMenge->text(), 0) >= 1)
+        btnKetteBerechnenClick(sender);
 }
 
 bool TfrmMain::CheckValuesKette(QObject *)
@@ -1073,81 +1087,6 @@ void TfrmMain::showInfoWarning()
     dlgInfo.exec();
 }
 
-namespace {
-
-// The chain's plan in the settings file: section "Produktionskette", "Anzahl" entries
-// "Wahl1", "Wahl2", ... each "good;building;level;buff;count;from stock". The names are
-// percent-encoded, so that no separator, line break or blank in them breaks the line.
-// "ProStunde" is 1 when the page computes rates per hour.
-const QString kPlanSection = QStringLiteral("Produktionskette");
-const QString kPlanCount = QStringLiteral("Anzahl");
-const QString kPlanPerHour = QStringLiteral("ProStunde");
-// More entries than any database has goods are not read.
-constexpr qint32 kMaxPlanEntries = 100000;
-
-QString planKey(qint32 number)
-{
-    return QStringLiteral("Wahl%1").arg(number);
-}
-
-QString encodedName(const QString &name)
-{
-    return QString::fromLatin1(name.toUtf8().toPercentEncoding());
-}
-
-// Reads the plan; an entry that is not of that form, or whose numbers are out of range, is
-// left out without a word.
-void readPlan(const settings::IniFile &file, QHash<QString, calc::ChainChoice> &choices, QSet<QString> &stock)
-{
-    const qint32 count = std::clamp(calc::wholeNumberOr(file.value(kPlanSection, kPlanCount), 0), 0, kMaxPlanEntries);
-    for (qint32 number = 1; number <= count; ++number) {
-        const QStringList fields = file.value(kPlanSection, planKey(number)).split(QLatin1Char(';'));
-        if (fields.size() != 6)
-            continue;
-        const QString good = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0).toLatin1()));
-        calc::ChainChoice choice;
-        choice.building = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1).toLatin1()));
-        const std::optional<qint32> level = calc::parseWholeNumber(fields.at(2));
-        const std::optional<qint32> buff = calc::parseWholeNumber(fields.at(3));
-        const std::optional<qint32> buildings = calc::parseWholeNumber(fields.at(4));
-        const std::optional<qint32> fromStock = calc::parseWholeNumber(fields.at(5));
-        if (good.isEmpty() || good.size() > calc::kMaxStoredLength || choice.building.size() > calc::kMaxStoredLength
-            || !level || *level < 0 || !buff || *buff < 1 || *buff > calc::kChainMaxBuff || !buildings || *buildings < 1
-            || *buildings > calc::kChainMaxCount || !fromStock || (*fromStock != 0 && *fromStock != 1))
-            continue;
-        choice.level = *level;
-        choice.buff = *buff;
-        choice.count = *buildings;
-        if (choice != calc::ChainChoice())
-            choices.insert(good, choice);
-        if (*fromStock == 1)
-            stock.insert(good);
-    }
-}
-
-void writePlan(settings::IniFile &file, const QHash<QString, calc::ChainChoice> &choices, const QSet<QString> &stock)
-{
-    QStringList goods = choices.keys();
-    for (const QString &good : stock) {
-        if (!choices.contains(good))
-            goods.append(good);
-    }
-    goods.sort();
-    qint32 number = 0;
-    for (const QString &good : std::as_const(goods)) {
-        const calc::ChainChoice choice = choices.value(good);
-        file.setValue(kPlanSection, planKey(++number),
-            QStringList{ encodedName(good), encodedName(choice.building), QString::number(choice.level),
-                QString::number(choice.buff), QString::number(choice.count),
-                stock.contains(good) ? QStringLiteral("1") : QStringLiteral("0") }
-                .join(QLatin1Char(';')));
-    }
-    // Entries after the last one stay in the file, but are not read any more.
-    file.setValue(kPlanSection, kPlanCount, QString::number(number));
-}
-
-} // namespace
-
 void TfrmMain::ReadSavedStyle(QObject *)
 {
     const settings::IniFile file = settings::IniFile::read(ConfigFileName);
@@ -1156,14 +1095,27 @@ void TfrmMain::ReadSavedStyle(QObject *)
         settings::readOnOff(file.value(QStringLiteral("Produktionszeit"), QStringLiteral("Übernehmen"))));
     m_styleAtStart = CurrentStyleName;
     m_takeOverAtStart = ui->mnuProdzeituebernahme->isChecked();
-    m_planAtStart.clear();
-    m_stockAtStart.clear();
-    readPlan(file, m_planAtStart, m_stockAtStart);
-    m_chain->setPlan(m_planAtStart, m_stockAtStart);
-    m_perHourAtStart = settings::readOnOff(file.value(kPlanSection, kPlanPerHour));
-    ui->chkKetteProStunde->setChecked(m_perHourAtStart);
+    settings::PlanReading plan = settings::readPlan(file);
+    m_planAtStart = std::move(plan.plan);
+    m_planEntriesLeftOut = plan.entriesLeftOut;
+    m_chain->setPlan(m_planAtStart.choices, m_planAtStart.stock);
+    ui->chkKetteProStunde->setChecked(m_planAtStart.perHour);
+    ui->edtKetteMenge->setText(m_planAtStart.quantity);
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
+}
+
+settings::ChainPlan TfrmMain::chainPlan() const
+{
+    settings::ChainPlan plan;
+    plan.choices = m_chain->choices();
+    plan.stock = m_chain->stock();
+    plan.perHour = ui->chkKetteProStunde->isChecked();
+    plan.quantity = ui->edtKetteMenge->text();
+    // Until the page is shown, or when the good kept is no longer in the list, the good
+    // stays the one kept.
+    plan.good = ui->cbxKetteWare->currentIndex() >= 0 ? ui->cbxKetteWare->currentText() : m_planAtStart.good;
+    return plan;
 }
 
 void TfrmMain::WriteUsedStyle(QObject *)
@@ -1181,14 +1133,9 @@ void TfrmMain::WriteUsedStyle(QObject *)
         file.setValue(schema, style, CurrentStyleName);
     if (takeOver != m_takeOverAtStart || !file.contains(section, takeOverKey))
         file.setValue(section, takeOverKey, takeOver ? QStringLiteral("1") : QStringLiteral("0"));
-    // The chain's plan only when it changed: a file without one stays without.
-    const QHash<QString, calc::ChainChoice> plan = m_chain->choices();
-    const QSet<QString> stock = m_chain->stock();
-    if (plan != m_planAtStart || stock != m_stockAtStart)
-        writePlan(file, plan, stock);
-    const bool perHour = ui->chkKetteProStunde->isChecked();
-    if (perHour != m_perHourAtStart)
-        file.setValue(kPlanSection, kPlanPerHour, perHour ? QStringLiteral("1") : QStringLiteral("0"));
+    // The chain's plan good by good, only where it changed: a file without one stays without.
+    settings::ChainPlan plan = chainPlan();
+    settings::mergePlan(file, m_planAtStart, plan);
     // The user's config folder is made at the first close; should that fail, so does the write.
     locations::createSettingsFolder(ConfigFileName);
     file.write(ConfigFileName);
@@ -1196,9 +1143,7 @@ void TfrmMain::WriteUsedStyle(QObject *)
     // the close after it).
     m_styleAtStart = CurrentStyleName;
     m_takeOverAtStart = takeOver;
-    m_planAtStart = plan;
-    m_stockAtStart = stock;
-    m_perHourAtStart = perHour;
+    m_planAtStart = std::move(plan);
 }
 
 void TfrmMain::mnuPlanZuruecksetzenClick(QObject *)

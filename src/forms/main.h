@@ -2,6 +2,7 @@
 
 #include "calc/chain.h"
 #include "data/namevaluelist.h"
+#include "settings/plan.h"
 #include "styles/styles.h"
 
 #include <QDateTime>
@@ -145,6 +146,8 @@ private:
     // one); a list that was read is left as it is. False when it fails again; the failure
     // message is shown when tell is set.
     bool readListAgain(QComboBox *box, bool tell);
+    // The chain's plan as the page has it now, for the settings file.
+    settings::ChainPlan chainPlan() const;
     void FormCloseQuery();
     void FormClose();
 
@@ -158,9 +161,9 @@ private:
     QTimer *m_chainBusy = nullptr;
     bool m_chainBusyShown = false;
     // The chain's plan as the settings file had it at start or at the last write.
-    QHash<QString, calc::ChainChoice> m_planAtStart;
-    QSet<QString> m_stockAtStart;
-    bool m_perHourAtStart = false;
+    settings::ChainPlan m_planAtStart;
+    // Entries beyond the goods a plan holds, told when the page is first shown.
+    qsizetype m_planEntriesLeftOut = 0;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_WIN
@@ -21,77 +22,9 @@ namespace settings {
 
 namespace {
 
-// What a single line of the file means. Anything that is neither a section header nor a
-// key line (comments, blank lines, stray text) is kept as it is and never looked into.
-struct Line {
-    enum Kind { Other, Section, Key };
-    Kind kind = Other;
-    QString name; // section or key name, trimmed
-    QString value; // key value, trimmed
-};
-
-Line parseLine(const QString &text)
+QString folded(QStringView name)
 {
-    Line line;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
-        return line;
-    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-        line.kind = Line::Section;
-        line.name = trimmed.mid(1, trimmed.size() - 2).trimmed();
-        return line;
-    }
-    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-    if (equals <= 0)
-        return line; // no "=", or nothing before it: not a key we could ever look up
-    line.name = trimmed.left(equals).trimmed();
-    if (line.name.isEmpty())
-        return line;
-    line.kind = Line::Key;
-    line.value = trimmed.mid(equals + 1).trimmed();
-    return line;
-}
-
-bool sameName(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
-// The lines [header, end) of the first section with the given name; the later blocks of a
-// repeated section are ignored, just as a repeated key is.
-struct Block {
-    qsizetype header = -1;
-    qsizetype end = -1;
-    bool found() const { return header >= 0; }
-};
-
-Block findSection(const QStringList &lines, const QString &section)
-{
-    Block block;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line line = parseLine(lines.at(i));
-        if (line.kind != Line::Section)
-            continue;
-        if (block.found()) {
-            block.end = i;
-            return block;
-        }
-        if (sameName(line.name, section))
-            block.header = i;
-    }
-    if (block.found())
-        block.end = lines.size();
-    return block;
-}
-
-qsizetype findKey(const QStringList &lines, const Block &block, const QString &key)
-{
-    for (qsizetype i = block.header + 1; i < block.end; ++i) {
-        const Line line = parseLine(lines.at(i));
-        if (line.kind == Line::Key && sameName(line.name, key))
-            return i;
-    }
-    return -1;
+    return name.toString().toCaseFolded();
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five positions Windows leaves
@@ -118,24 +51,6 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-QString decode(const QByteArray &bytes)
-{
-    QByteArrayView body(bytes);
-    // A byte order mark only says "UTF-8"; it is never part of the text. Every one in front
-    // goes: a mark left at the start of the text would be written out as the file's first
-    // bytes and vanish at the next reading, so the first line would change its meaning.
-    static constexpr char bom[] = "\xEF\xBB\xBF";
-    while (body.startsWith(QByteArrayView(bom, 3)))
-        body = body.sliced(3);
-    // Stateless, so that a sequence cut off at the end of the file counts as an error too.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-    // Not UTF-8: a file saved by an older Windows program, in its ANSI code page.
-    return decodeWindows1252(body);
-}
-
 // Waits until the written file is on the disk. A file system that cannot sync (EINVAL)
 // is no failure; anything else, such as no space left for data the system had deferred, is.
 bool syncToDisk(int handle)
@@ -153,19 +68,125 @@ bool syncToDisk(int handle)
 
 } // namespace
 
+// What a single line of the file means. Anything that is neither a section header nor a
+// key line (comments, blank lines, stray text) is kept as it is and never looked into.
+IniFile::Line IniFile::parseLine(QString text)
+{
+    Line line;
+    line.text = std::move(text);
+    const QStringView all(line.text);
+    qsizetype from = 0;
+    qsizetype to = all.size();
+    while (from < to && all.at(from).isSpace())
+        ++from;
+    while (to > from && all.at(to - 1).isSpace())
+        --to;
+    const QStringView trimmed = all.sliced(from, to - from);
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+        return line;
+    const auto setName = [&all](qsizetype start, qsizetype end, qsizetype &nameFrom, qsizetype &nameSize) {
+        while (start < end && all.at(start).isSpace())
+            ++start;
+        while (end > start && all.at(end - 1).isSpace())
+            --end;
+        nameFrom = start;
+        nameSize = end - start;
+    };
+    if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+        line.kind = Line::Section;
+        setName(from + 1, to - 1, line.nameFrom, line.nameSize);
+        return line;
+    }
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return line; // no "=", or nothing before it: not a key we could ever look up
+    line.kind = Line::Key;
+    setName(from, from + equals, line.nameFrom, line.nameSize);
+    setName(from + equals + 1, to, line.valueFrom, line.valueSize);
+    return line;
+}
+
+void IniFile::ensureIndex(const Block &block)
+{
+    if (block.indexed)
+        return;
+    block.indexed = true;
+    for (qsizetype i = 0; i < qsizetype(block.lines.size()); ++i) {
+        if (block.lines[i].kind == Line::Key)
+            indexKey(block, i);
+    }
+}
+
+void IniFile::indexKey(const Block &block, qsizetype index)
+{
+    QString name = folded(block.lines[index].name());
+    if (block.keys.contains(name))
+        block.repeatedKeys = true;
+    else
+        block.keys.insert(std::move(name), index);
+}
+
+void IniFile::addBlock(Line header)
+{
+    // The later blocks of a repeated section are kept but never looked into, just as a
+    // repeated key is.
+    QString name = folded(header.name());
+    if (!m_sections.contains(name))
+        m_sections.insert(std::move(name), qsizetype(m_blocks.size()));
+    m_blocks.emplace_back();
+    m_blocks.back().lines.push_back(std::move(header));
+}
+
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
     IniFile ini;
-    const QString text = decode(bytes);
-    if (text.isEmpty())
-        return ini;
-    ini.m_lines = text.split(QLatin1Char('\n'));
-    // The line end after the last line is not a line of its own.
-    if (ini.m_lines.last().isEmpty())
-        ini.m_lines.removeLast();
-    for (QString &line : ini.m_lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    ini.m_blocks.emplace_back(); // the lines before the first section
+    QByteArrayView body(bytes);
+    // A byte order mark only says "UTF-8"; it is never part of the text. Every one in front
+    // goes: a mark left at the start of the text would be written out as the file's first
+    // bytes and vanish at the next reading, so the first line would change its meaning.
+    static constexpr char bom[] = "\xEF\xBB\xBF";
+    while (body.startsWith(QByteArrayView(bom, 3)))
+        body = body.sliced(3);
+
+    // Each line on its own: a stray byte in one line says nothing about the others.
+    qsizetype start = 0;
+    while (start < body.size()) {
+        qsizetype end = body.indexOf('\n', start);
+        const qsizetype next = end < 0 ? body.size() : end + 1;
+        if (end < 0)
+            end = body.size();
+        QByteArrayView bytesOfLine = body.sliced(start, end - start);
+        if (bytesOfLine.endsWith('\r'))
+            bytesOfLine.chop(1);
+        start = next;
+
+        Line line;
+        const bool ascii = std::all_of(
+            bytesOfLine.begin(), bytesOfLine.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            line = parseLine(QString::fromLatin1(bytesOfLine));
+        } else if (bytesOfLine.isValidUtf8()) {
+            // fromUtf8() drops byte order marks at the start, which inside the file are
+            // characters of the line like any other.
+            if (bytesOfLine.startsWith(QByteArrayView(bom, 3))) {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+                line = parseLine(utf8.decode(bytesOfLine));
+            } else {
+                line = parseLine(QString::fromUtf8(bytesOfLine));
+            }
+        } else {
+            line = parseLine(decodeWindows1252(bytesOfLine));
+            line.raw = bytesOfLine.toByteArray();
+        }
+        if (line.kind == Line::Section) {
+            ini.addBlock(std::move(line));
+            continue;
+        }
+        Block &block = ini.m_blocks.back();
+        block.lines.push_back(std::move(line));
+        if (block.lines.back().kind == Line::Key)
+            block.lastKey = qsizetype(block.lines.size()) - 1;
     }
     return ini;
 }
@@ -189,59 +210,119 @@ IniFile IniFile::read(const QString &path)
     return fromBytes(bytes);
 }
 
+const IniFile::Block *IniFile::findBlock(const QString &section) const
+{
+    const auto found = m_sections.constFind(section.toCaseFolded());
+    return found == m_sections.constEnd() ? nullptr : &m_blocks[*found];
+}
+
+const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
+{
+    const Block *block = findBlock(section);
+    if (!block)
+        return nullptr;
+    ensureIndex(*block);
+    const auto found = block->keys.constFind(key.toCaseFolded());
+    return found == block->keys.constEnd() ? nullptr : &block->lines[*found];
+}
+
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
-    const Block block = findSection(m_lines, section);
-    if (!block.found())
-        return fallback;
-    const qsizetype index = findKey(m_lines, block, key);
-    if (index < 0)
-        return fallback;
-    return parseLine(m_lines.at(index)).value;
+    const Line *line = findLine(section, key);
+    return line ? line->value().toString() : fallback;
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    const Block block = findSection(m_lines, section);
-    return block.found() && findKey(m_lines, block, key) >= 0;
+    return findLine(section, key) != nullptr;
+}
+
+void IniFile::forEachKey(
+    const QString &section, const std::function<void(QStringView key, QStringView value)> &visit) const
+{
+    const Block *block = findBlock(section);
+    if (!block)
+        return;
+    for (const Line &line : block->lines) {
+        if (line.kind == Line::Key)
+            visit(line.name(), line.value());
+    }
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const Block block = findSection(m_lines, section);
-    if (!block.found()) {
-        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        m_lines.append(key + QLatin1Char('=') + value);
+    if (m_blocks.empty())
+        m_blocks.emplace_back();
+    const auto foundBlock = m_sections.constFind(section.toCaseFolded());
+    if (foundBlock == m_sections.constEnd()) {
+        addBlock(parseLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        Block &block = m_blocks.back();
+        block.lines.push_back(parseLine(key + QLatin1Char('=') + value));
+        block.lastKey = 1;
+        block.indexed = true;
+        indexKey(block, 1);
         return;
     }
-    const qsizetype index = findKey(m_lines, block, key);
-    if (index >= 0) {
-        // Keep the key as the file spells it; only the value changes.
-        m_lines[index] = parseLine(m_lines.at(index)).name + QLatin1Char('=') + value;
+    Block &block = m_blocks[*foundBlock];
+    ensureIndex(block);
+    const auto foundKey = block.keys.constFind(key.toCaseFolded());
+    if (foundKey != block.keys.constEnd()) {
+        // Keep the key as the file spells it; only the value changes. The line is UTF-8 from
+        // now on, so the key stays one key in one spelling.
+        Line &line = block.lines[*foundKey];
+        line = parseLine(line.name().toString() + QLatin1Char('=') + value);
         return;
     }
-    // A new key goes right after the section's last key line, so that blank lines that
-    // separate this section from the next one stay below it. A section without keys gets
-    // it after its last non-blank line (the header or a comment under it).
-    qsizetype insertAt = -1;
-    for (qsizetype i = block.end - 1; i > block.header && insertAt < 0; --i) {
-        if (parseLine(m_lines.at(i)).kind == Line::Key)
-            insertAt = i + 1;
-    }
-    if (insertAt < 0) {
-        insertAt = block.end;
-        while (insertAt - 1 > block.header && m_lines.at(insertAt - 1).trimmed().isEmpty())
+    // A new key goes right after the section's last key line, so that blank lines and
+    // comments that separate this section from the next one stay below it. A section
+    // without keys gets it after its last non-blank line (the header or a comment under it).
+    // No key line lies after that place, so the index of the keys stays as it is.
+    qsizetype insertAt = block.lastKey + 1;
+    if (block.lastKey < 1) {
+        insertAt = qsizetype(block.lines.size());
+        while (insertAt > 1 && block.lines[insertAt - 1].text.trimmed().isEmpty())
             --insertAt;
     }
-    m_lines.insert(insertAt, key + QLatin1Char('=') + value);
+    block.lines.insert(block.lines.begin() + insertAt, parseLine(key + QLatin1Char('=') + value));
+    block.lastKey = insertAt;
+    indexKey(block, insertAt);
+}
+
+void IniFile::remove(const QString &section, const QString &key)
+{
+    const auto foundBlock = m_sections.constFind(section.toCaseFolded());
+    if (foundBlock == m_sections.constEnd())
+        return;
+    Block &block = m_blocks[*foundBlock];
+    ensureIndex(block);
+    const QString name = key.toCaseFolded();
+    const auto foundKey = block.keys.constFind(name);
+    if (foundKey == block.keys.constEnd())
+        return;
+    // The line stays in its place as a gap, so that the positions in the index hold.
+    block.lines[*foundKey].kind = Line::Removed;
+    if (block.repeatedKeys) {
+        for (Line &line : block.lines) {
+            if (line.kind == Line::Key && folded(line.name()) == name)
+                line.kind = Line::Removed;
+        }
+    }
+    block.keys.erase(foundKey);
 }
 
 QByteArray IniFile::toBytes() const
 {
     QByteArray bytes;
-    for (const QString &line : m_lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
+    for (const Block &block : m_blocks) {
+        for (const Line &line : block.lines) {
+            if (line.kind == Line::Removed)
+                continue;
+            if (!line.raw.isEmpty())
+                bytes += line.raw;
+            else
+                bytes += line.text.toUtf8();
+            bytes += "\r\n";
+        }
     }
     return bytes;
 }

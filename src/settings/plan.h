@@ -1,0 +1,51 @@
+#pragma once
+
+// The production chain's plan in the settings file: section "Produktionskette" with an entry
+// per good, "Wahl<n>=good;building;level;buff;count;from stock", the mode "ProStunde" (1 when
+// the page computes rates per hour) and the target the page was left with, "Zielmenge" and
+// "Ware". Names are percent-encoded, so that no separator, line break or blank in them breaks
+// the line.
+//
+// Each entry stands on its own: the numbers only tell the keys apart, and whatever of the
+// section is left in a cut file reads as it was written. Files of earlier versions carry a
+// count "Anzahl" of the entries that are read; it still counts for them.
+
+#include "calc/chain.h"
+#include "settings/inifile.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace settings {
+
+struct ChainPlan {
+    QHash<QString, calc::ChainChoice> choices; // per good
+    QSet<QString> stock; // the goods taken from stock
+    bool perHour = false;
+    QString quantity; // the target quantity as it was typed
+    QString good; // the target good
+
+    bool operator==(const ChainPlan &) const = default;
+};
+
+// More goods than a player can ever plan for: a plan beyond them is cut.
+inline constexpr qsizetype kMaxPlanGoods = 10000;
+
+struct PlanReading {
+    ChainPlan plan;
+    // Entries left out because the plan already held kMaxPlanGoods goods.
+    qsizetype entriesLeftOut = 0;
+};
+
+// Reads the plan; an entry that is not of that form, or whose numbers are out of range, is
+// left out. A building, level or buff the entry names is taken as it is, also when the game
+// database no longer has it: the page tells so and keeps it until the player changes that good.
+PlanReading readPlan(const IniFile &file);
+
+// Writes into file what changed between before and now, entry by entry: the goods whose
+// choices changed, the mode and the target when they changed. Everything else of the section
+// stays as the file has it, also what another instance wrote there meanwhile.
+void mergePlan(IniFile &file, const ChainPlan &before, const ChainPlan &now);
+
+} // namespace settings
