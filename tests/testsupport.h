@@ -323,8 +323,8 @@ inline bool runningUnderWine()
 inline bool changeDatabase(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
-    const bool ok
-        = sqlite3_open_v2(testsupport::sqliteFileName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+    const bool ok = sqlite3_open_v2(testsupport::sqliteFileName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK
         && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;

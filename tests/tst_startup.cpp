@@ -697,10 +697,10 @@ void TestStartup::aboutWindowShowsTheFilesInUse()
     QCOMPARE(about.objectName, QStringLiteral("aboutWindow"));
     QCOMPARE(about.title, QStringLiteral("Über Velmar Viridizoreriruzedi"));
     QCOMPARE(about.text, QStringLiteral("Velmar Viridizoreriruzedi\nVersion 1.0"));
-    const QString expected = QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\nLizenz: MIT\n\n"
-                                            "Spieldatenbank:\n%1\n\nEinstellungsdatei:\n%2")
-                                 .arg(QDir::toNativeSeparators(program.databasePath()),
-                                     QDir::toNativeSeparators(program.configPath()));
+    const QString expected
+        = QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\nLizenz: MIT\n\n"
+                         "Spieldatenbank:\n%1\n\nEinstellungsdatei:\n%2")
+              .arg(QDir::toNativeSeparators(program.databasePath()), QDir::toNativeSeparators(program.configPath()));
     QCOMPARE(guard::copiedText(about.informativeText), expected);
     // The paths are laid out to break between folders only; a copy has them as they are.
     QCOMPARE(about.informativeText.contains(guard::displayPath(program.databasePath())), true);

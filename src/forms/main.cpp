@@ -1121,12 +1121,11 @@ void TfrmMain::mnuUeberClick(QObject *)
     about.setObjectName(QStringLiteral("aboutWindow"));
     about.setTextFormat(Qt::PlainText);
     about.setIconPixmap(windowIcon().pixmap(64, 64));
-    about.setInformativeText(
-        QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\n"
-                       "Lizenz: MIT\n\n"
-                       "Spieldatenbank:\n%1\n\n"
-                       "Einstellungsdatei:\n%2")
-            .arg(guard::displayPath(dmMain->dbName), guard::displayPath(ConfigFileName)));
+    about.setInformativeText(QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\n"
+                                            "Lizenz: MIT\n\n"
+                                            "Spieldatenbank:\n%1\n\n"
+                                            "Einstellungsdatei:\n%2")
+                                 .arg(guard::displayPath(dmMain->dbName), guard::displayPath(ConfigFileName)));
     // So that the paths can be copied.
     about.setTextInteractionFlags(Qt::TextSelectableByMouse);
     guard::execWithPaths(about);
