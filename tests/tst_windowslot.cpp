@@ -14,36 +14,27 @@ class TestWindowSlot : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void slotsAreTakenInOrder();
     void anOldLockStillHoldsItsSlot();
     void secondCopyOpensBesideTheFirst();
 
 private:
-    // The temporary folder of the test and of the programs it starts, so that no other copy
-    // running on the machine takes part.
-    QTemporaryDir m_temp;
+    // The slots' folder of the test and of the program it starts, in place of the temporary
+    // folder, so that no other copy running on the machine takes part.
+    QTemporaryDir m_slots;
 };
-
-void TestWindowSlot::initTestCase()
-{
-    QVERIFY(m_temp.isValid());
-    const QByteArray native = QDir::toNativeSeparators(m_temp.path()).toLocal8Bit();
-    for (const char *variable : { "TMPDIR", "TMP", "TEMP" })
-        qputenv(variable, native);
-    QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(m_temp.path()).canonicalPath());
-}
 
 void TestWindowSlot::slotsAreTakenInOrder()
 {
-    auto first = std::make_unique<WindowSlot>();
-    WindowSlot second;
+    QVERIFY(m_slots.isValid());
+    auto first = std::make_unique<WindowSlot>(m_slots.path());
+    WindowSlot second(m_slots.path());
     QCOMPARE(first->index(), 0);
     QCOMPARE(second.index(), 1);
     QCOMPARE(WindowSlot::current(), 1);
     // A copy that ends frees its slot for the next one.
     first.reset();
-    WindowSlot third;
+    WindowSlot third(m_slots.path());
     QCOMPARE(third.index(), 0);
     QCOMPARE(WindowSlot::current(), 0);
     QCOMPARE(WindowSlot::offset(0, 30), QPoint(0, 0));
@@ -53,16 +44,16 @@ void TestWindowSlot::slotsAreTakenInOrder()
 void TestWindowSlot::anOldLockStillHoldsItsSlot()
 {
     // A copy that has run for days keeps its slot.
-    WindowSlot first;
+    WindowSlot first(m_slots.path());
     QCOMPARE(first.index(), 0);
-    QFile lock(WindowSlot::lockFilePath(QDir::tempPath(), 0));
+    QFile lock(WindowSlot::lockFilePath(m_slots.path(), 0));
 #ifndef Q_OS_WIN
     // (Windows keeps the lock file of a running copy open; its age is not looked at there.)
     QVERIFY(lock.open(QIODevice::ReadWrite));
     QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
     lock.close();
 #endif
-    WindowSlot second;
+    WindowSlot second(m_slots.path());
     QCOMPARE(second.index(), 1);
 }
 
@@ -78,10 +69,14 @@ void TestWindowSlot::secondCopyOpensBesideTheFirst()
 #endif
     QVERIFY2(QFileInfo::exists(programFile), qPrintable(programFile));
     QVERIFY(QFileInfo::exists(programFolder + QStringLiteral("/fennrath.db3")));
-    const QString firstLock = WindowSlot::lockFilePath(QDir::tempPath(), 0);
+    const QString firstLock = WindowSlot::lockFilePath(m_slots.path(), 0);
     QVERIFY(!QFileInfo::exists(firstLock));
     QProcess first;
     first.setProgram(programFile);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : { "TMPDIR", "TMP", "TEMP" })
+        environment.insert(QString::fromLatin1(variable), QDir::toNativeSeparators(m_slots.path()));
+    first.setProcessEnvironment(environment);
     first.start();
     QVERIFY(first.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(firstLock), 30000);
@@ -92,7 +87,7 @@ void TestWindowSlot::secondCopyOpensBesideTheFirst()
     reference.end();
     {
         // This test program is the second copy.
-        WindowSlot slot;
+        WindowSlot slot(m_slots.path());
         QCOMPARE(slot.index(), 1);
         Program second;
         QVERIFY(second.start());
@@ -108,7 +103,7 @@ void TestWindowSlot::secondCopyOpensBesideTheFirst()
     first.kill();
     QVERIFY(first.waitForFinished());
     QVERIFY(QFileInfo::exists(firstLock));
-    WindowSlot next;
+    WindowSlot next(m_slots.path());
     QCOMPARE(next.index(), 0);
     Program third;
     QVERIFY(third.start());

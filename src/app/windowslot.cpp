@@ -1,15 +1,21 @@
 #include "windowslot.h"
 
 #include <QDir>
+#include <QList>
 #include <QLockFile>
 
 namespace {
 
-WindowSlot *g_current = nullptr;
+// Every WindowSlot of this process, the one made last at the end.
+QList<const WindowSlot *> &slotsInProcess()
+{
+    static QList<const WindowSlot *> slots;
+    return slots;
+}
 
 } // namespace
 
-WindowSlot::WindowSlot(const QString &folder) : m_before(g_current)
+WindowSlot::WindowSlot(const QString &folder)
 {
     const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
     for (int index = 0; index < kSlots; ++index) {
@@ -23,18 +29,17 @@ WindowSlot::WindowSlot(const QString &folder) : m_before(g_current)
             break;
         }
     }
-    g_current = this;
+    slotsInProcess().append(this);
 }
 
 WindowSlot::~WindowSlot()
 {
-    if (g_current == this)
-        g_current = m_before;
+    slotsInProcess().removeOne(this);
 }
 
 int WindowSlot::current()
 {
-    return g_current ? g_current->index() : 0;
+    return slotsInProcess().isEmpty() ? 0 : slotsInProcess().constLast()->index();
 }
 
 QPoint WindowSlot::offset(int index, int titleBarHeight)

@@ -42,5 +42,4 @@ public:
 private:
     std::unique_ptr<QLockFile> m_lock;
     int m_index = 0;
-    WindowSlot *m_before = nullptr;
 };
