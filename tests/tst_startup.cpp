@@ -688,7 +688,7 @@ void TestStartup::aboutWindowShowsTheFilesInUse()
             label->setSelection(0, int(label->text().size()));
             QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
             // Windows tells of a new clipboard content by a message that comes a moment later.
-            QTest::qWaitFor([] { return !QApplication::clipboard()->text().contains(QChar(0x200B)); }, 5000);
+            QVERIFY(QTest::qWaitFor([] { return !QApplication::clipboard()->text().contains(QChar(0x200B)); }, 5000));
             copied = QApplication::clipboard()->text();
         }
     };

@@ -211,8 +211,7 @@ void TdmMain::connect()
 
 std::optional<Failure> TdmMain::checkDatabase(const QString &path)
 {
-    // Opened as the program opens it, so that a file in write-ahead log mode leaves nothing
-    // behind when it is closed again.
+    // Opened as the program opens it: read-only, so that looking into a file never changes it.
     sqlite3 *db = nullptr;
     std::optional<Failure> problem;
     if (sqlite3_open_v2(engineFileName(path).constData(), &db, kOpenFlags, nullptr) != SQLITE_OK) {
