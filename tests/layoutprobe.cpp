@@ -9,6 +9,7 @@
 // window is closed as by the user, which writes the settings file.
 //   layoutprobe --write-database <path>   writes a small game database of the tests' own
 // Used by installed_layout.sh, which runs it in an installed layout as an ordinary user.
+#include "forms/guard.h"
 #include "testsupport.h"
 
 #include <QMenu>
@@ -32,7 +33,8 @@ void report(const QString &key, const QString &value)
 void reportBoxes(const QList<SeenBox> &boxes)
 {
     for (const SeenBox &box : boxes)
-        report(QStringLiteral("box"), box.text + QLatin1Char('|') + box.informativeText);
+        // The paths as a user copies them, without the marks that say where a line may break.
+        report(QStringLiteral("box"), box.text + QLatin1Char('|') + guard::copiedText(box.informativeText));
 }
 
 } // namespace

@@ -56,12 +56,23 @@ INSERT INTO foerderungen VALUES (3, 'Schlossbuff', 'Märchenschloss', 5, 60, 60,
 INSERT INTO foerderungen VALUES (4, 'ausdauer', NULL, 4, 1, 0, 0);
 )sql";
 
+// A file name as SQLite takes it: UTF-8 on Windows (SQLite makes the wide name from it), the
+// file system's bytes elsewhere.
+inline QByteArray sqliteFileName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 // Writes a database file from SQL; fails the test when the SQL does not run.
 inline bool makeDatabase(const QString &path, const QByteArray &sql)
 {
     QFile::remove(path);
     sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+    if (sqlite3_open(sqliteFileName(path).constData(), &db) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -102,6 +113,8 @@ public:
     }
 
     std::function<void(QWidget *)> onDialog;
+    // Called with each message box before it is answered.
+    std::function<void(QMessageBox *)> beforeAnswer;
     QList<SeenBox> seen;
 
 private:
@@ -138,6 +151,8 @@ private:
             if (!toPress && !box->buttons().isEmpty())
                 toPress = box->buttons().constFirst();
             m_handling = box;
+            if (beforeAnswer)
+                beforeAnswer(box);
             QTimer::singleShot(0, toPress, [toPress] { toPress->click(); });
         } else if (onDialog) {
             m_handling = modal;
@@ -308,8 +323,8 @@ inline bool runningUnderWine()
 inline bool changeDatabase(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
-    const bool ok
-        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+    const bool ok = sqlite3_open_v2(testsupport::sqliteFileName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK
         && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;

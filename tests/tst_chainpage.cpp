@@ -1595,7 +1595,8 @@ private Q_SLOTS:
         sqlite3 *other = nullptr;
         const auto release = qScopeGuard([&] { sqlite3_close_v2(other); });
         if (fault == QLatin1String("locked")) {
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            QCOMPARE(
+                sqlite3_open_v2(testsupport::sqliteFileName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
                 SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         } else {

@@ -40,7 +40,9 @@ const QByteArray kTakeOverOn = "[Produktionszeit]\r\n\xC3\x9C"
 int holdLock(const char *path, int milliseconds)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+    if (sqlite3_open_v2(
+            testsupport::sqliteFileName(QString::fromLocal8Bit(path)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK
         || sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return 1;

@@ -124,7 +124,7 @@ QStringList column(const QString &databasePath, const char *sql)
     QStringList names;
     sqlite3 *db = nullptr;
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_open(QFile::encodeName(databasePath).constData(), &db) == SQLITE_OK
+    if (sqlite3_open(sqliteFileName(databasePath).constData(), &db) == SQLITE_OK
         && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));

@@ -111,14 +111,12 @@ void TestLocations::putDatabase(const QString &where)
 void TestLocations::searchedFoldersInOrder()
 {
 #ifdef Q_OS_WIN
-    // The user's and then the system's data folder; Qt adds the folder of the running program
-    // and its "data" folder (here the test program's, for the installed program its own
-    // folder) before the prefix's share folder.
-    const QString running = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // The folders a Windows user knows: the program's, then %LOCALAPPDATA% and %ProgramData%;
+    // not the further ones Qt adds (the running program's folder and its "data" folder) nor a
+    // prefix's share folder.
     QCOMPARE(locations::databaseFolders(folder(QStringLiteral("program"))),
         (QStringList{ folder(QStringLiteral("program")), userFolder() + "velmarrozedide/",
-            windowsFolder("ProgramData") + "velmarrozedide/", running + "velmarrozedide/",
-            running + "data/velmarrozedide/", folder(QStringLiteral("share")) + "velmarrozedide/" }));
+            windowsFolder("ProgramData") + "velmarrozedide/" }));
     // Backslashes as Windows writes them come out as forward slashes.
     QCOMPARE(
         locations::databaseFolders(QDir::toNativeSeparators(m_root->filePath(QStringLiteral("program")))).constFirst(),
@@ -143,7 +141,6 @@ void TestLocations::firstDatabaseFound_data()
 #ifdef Q_OS_WIN
     QTest::newRow("program folder before the user's") << QStringList{ "program", "data" } << "program";
     QTest::newRow("user's data folder") << QStringList{ "data" } << "data";
-    QTest::newRow("user's data folder before the prefix's share folder") << QStringList{ "data", "share" } << "data";
 #else
     QTest::newRow("program folder before all others")
         << QStringList{ "program", "data", "system1", "system2" } << "program";
@@ -187,6 +184,9 @@ void TestLocations::installedPrefix()
     // `cmake --install --prefix <prefix>` puts the program into <prefix>/bin and the sample
     // into <prefix>/share/velmarrozedide, also when that prefix is none of the system's data
     // folders.
+#ifdef Q_OS_WIN
+    QSKIP("A Windows program has no prefix; its installer puts the sample into %ProgramData%");
+#endif
     const QString bin = folder(QStringLiteral("prefix")) + "bin/";
     const QString share = folder(QStringLiteral("prefix")) + "share/velmarrozedide/";
     QVERIFY(QDir().mkpath(bin));
@@ -198,11 +198,7 @@ void TestLocations::installedPrefix()
     QCOMPARE(locations::findDatabase(bin), share + "fennrath.db3");
     QCOMPARE(locations::databasesFound(bin), QStringList{ share + "fennrath.db3" });
     // The system's and the user's folders still come first.
-#ifdef Q_OS_WIN
-    const QString before = QStringLiteral("data");
-#else
     const QString before = QStringLiteral("system2");
-#endif
     putDatabase(before);
     QCOMPARE(locations::findDatabase(bin), folder(before) + "velmarrozedide/fennrath.db3");
     QCOMPARE(locations::databasesFound(bin),

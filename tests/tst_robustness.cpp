@@ -2,6 +2,7 @@
 // what is wrong in its failure message or input error report, computes nothing wrong and
 // leaves the file exactly as it was.
 #include "fileio.h"
+#include "permissions.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace testsupport;
@@ -217,7 +219,7 @@ class Locker {
 public:
     bool lock(const QString &path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(sqliteFileName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return false;
         return sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
@@ -244,6 +246,8 @@ private Q_SLOTS:
 
     void hostileDatabase_data();
     void hostileDatabase();
+    void logOfAnotherProgramIsNotWritten();
+    void readOnlyDatabase();
 };
 
 void TestRobustness::hostileDatabase_data()
@@ -369,7 +373,7 @@ void TestRobustness::hostileDatabase_data()
         + building(4, "'Einzeln'", "'bretter'") + buff(1, "'Zweifach'") + buff(2, "'Zweifach'"))
                                      << false << noFailure << QStringList() << false << QList<int>{ 4, 2, 3 } << true;
     // A file saved by a tool that switched it to write-ahead logging: reading it makes SQLite
-    // put its -wal and -shm files beside it, which must go again.
+    // put its -wal and -shm files beside it, where the folder may be written.
     QTest::newRow("write-ahead log mode")
         << databaseBytes(schema + standardRows() + "PRAGMA journal_mode=WAL;") << false << noFailure << QStringList()
         << false << QList<int>{ 3, 2, 2 } << true;
@@ -502,7 +506,77 @@ void TestRobustness::hostileDatabase()
     QCOMPARE(readBytes(path), content);
     QCOMPARE(QFileInfo(path).lastModified(), stamp);
     const QStringList beside = QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(beside, (QStringList{ QStringLiteral("fennrath.db3"), QStringLiteral("velmarrozedide.cfg") }));
+    QStringList expected{ QStringLiteral("fennrath.db3"), QStringLiteral("velmarrozedide.cfg") };
+    // A file in write-ahead log mode (a 2 at offset 18 of its header) keeps the engine's two
+    // files of the log beside it, the log without a change: a connection that only reads
+    // leaves the log for the next writer to take back into the file.
+    if (content.size() > 18 && content.at(18) == 2) {
+        expected = QStringList{ QStringLiteral("fennrath.db3"), QStringLiteral("fennrath.db3-shm"),
+            QStringLiteral("fennrath.db3-wal"), QStringLiteral("velmarrozedide.cfg") };
+        QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    }
+    QCOMPARE(beside, expected);
+}
+
+void TestRobustness::logOfAnotherProgramIsNotWritten()
+{
+    // Another program left changes in the write-ahead log that it has not yet written into the
+    // file (it still runs, or it ended without doing so). The program reads them, and the
+    // file stays byte for byte as it was: folding the log into it is the writer's job.
+    Program program;
+    QVERIFY(program.dir.isValid());
+    const QString path = program.databasePath();
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(sqliteFileName(path).constData(), &db), SQLITE_OK);
+        const auto close = qScopeGuard([&db] { sqlite3_close(db); });
+        QCOMPARE(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=WAL;") + kSchema + standardRows();
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray later = building(4, "'Mühle'", "'Mehl'");
+        QCOMPARE(sqlite3_exec(db, later.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+    const QByteArray file = readBytes(path);
+    const QByteArray log = readBytes(path + QStringLiteral("-wal"));
+
+    QVERIFY(program.run());
+    QCOMPARE(program.startupBoxes.size(), 0);
+    QCOMPARE(itemsOf(program.ui()->cbxStaetten),
+        (QStringList{ QStringLiteral("Bäckerei"), QStringLiteral("Mühle"), QStringLiteral("Sägewerk"),
+            QStringLiteral("Zimmerei") }));
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    program.end();
+    QCOMPARE(readBytes(path), file);
+    QCOMPARE(readBytes(path + QStringLiteral("-wal")), log);
+}
+
+void TestRobustness::readOnlyDatabase()
+{
+    // A game database that may not be written (a read-only file in a read-only folder, as on a
+    // CD or a write-protected stick): the program reads it as any other.
+#ifndef Q_OS_WIN
+    // Windows keeps every user, administrators too, from writing a file marked read-only.
+    if (!permissionsBind())
+        QSKIP("root writes into read-only files; the installed-layout test runs as another user");
+#endif
+    Program program;
+    QVERIFY(program.dir.isValid());
+    const QString path = program.databasePath();
+    QVERIFY(makeDatabase(path, QByteArray(kSchema) + standardRows()));
+    const QByteArray before = readBytes(path);
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(program.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(program.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(program.run());
+    QCOMPARE(program.startupBoxes.size(), 0);
+    QCOMPARE(program.ui()->cbxStaetten->count(), 3);
+    QCOMPARE(program.ui()->cbxBuff->count(), 2);
+    program.end();
+    QCOMPARE(readBytes(path), before);
 }
 
 QTEST_MAIN(TestRobustness)

@@ -5,13 +5,16 @@
 #include "calc/failure.h"
 #include "data/namevaluelist.h"
 #include "fileio.h"
+#include "forms/guard.h"
 #include "styles/focusmark.h"
 #include "styles/styles.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -60,6 +64,9 @@ private Q_SLOTS:
     void guideExplainsEachPage();
     void guideNamesTheFiles();
     void aboutWindowShowsTheFilesInUse();
+    void pathsBreakOnlyBetweenFolders_data();
+    void pathsBreakOnlyBetweenFolders();
+    void folderWithUmlauts();
     void everyWindowCarriesTheProgramIcon();
 };
 
@@ -229,7 +236,7 @@ void TestStartup::listsFillOnlyAtFirstShowing()
     QCOMPARE(ui->cbxStaetten->count(), 6);
     // Another program adds a building; closing one of our message windows must not refill.
     sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(program.databasePath()).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_open(sqliteFileName(program.databasePath()).constData(), &db), SQLITE_OK);
     QCOMPARE(
         sqlite3_exec(db, "INSERT INTO produktionsgebaeude (id, name) VALUES (99, 'Neubau')", nullptr, nullptr, nullptr),
         SQLITE_OK);
@@ -463,26 +470,60 @@ void TestStartup::missingDatabaseListsSearchedFolders()
     QCOMPARE(program.startupBoxes.size(), 1);
     const SeenBox &box = program.startupBoxes.constFirst();
     QCOMPARE(box.text, QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
-#ifdef Q_OS_WIN
-    // The user's and the system's data folder, then Qt's own additions on Windows: the
-    // running program's folder and its "data" folder.
-    const QString running = QCoreApplication::applicationDirPath();
-    const QStringList systemFolders{ QDir::fromNativeSeparators(qEnvironmentVariable("ProgramData"))
-            + QStringLiteral("/velmarrozedide/"),
-        running + QStringLiteral("/velmarrozedide/"), running + QStringLiteral("/data/velmarrozedide/") };
-#else
-    const QStringList systemFolders{ program.userFolders.filePath(QStringLiteral("system/velmarrozedide/")) };
-#endif
     QStringList expected{ QDir::toNativeSeparators(program.dir.path() + QLatin1Char('/')),
         QDir::toNativeSeparators(program.userDataFolder() + QStringLiteral("/velmarrozedide/")) };
-    for (const QString &folder : systemFolders)
-        expected.append(QDir::toNativeSeparators(folder));
+#ifdef Q_OS_WIN
+    // The folders a Windows user knows: the program's, %LOCALAPPDATA%\velmarrozedide and
+    // %ProgramData%\velmarrozedide.
+    expected.append(QDir::toNativeSeparators(qEnvironmentVariable("ProgramData") + QStringLiteral("/velmarrozedide/")));
+#else
+    expected.append(QDir::toNativeSeparators(program.userFolders.filePath(QStringLiteral("system/velmarrozedide/"))));
     expected.append(QDir::toNativeSeparators(
         QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide"))) + QLatin1Char('/')));
-    QCOMPARE(box.informativeText.split(QLatin1Char('\n')), expected);
+#endif
+    QCOMPARE(guard::copiedText(box.informativeText).split(QLatin1Char('\n')), expected);
     // Nothing was made in any of them.
     QVERIFY(!QFileInfo::exists(program.userDataFolder()));
     QCOMPARE(QDir(program.userFolders.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestStartup::pathsBreakOnlyBetweenFolders_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Windows, installed") << QStringLiteral("C:\\Program Files\\Velmar Viridizoreriruzedi\\fennrath.db3");
+    QTest::newRow("Windows, user with an umlaut")
+        << QStringLiteral("C:\\Users\\Jürgen\\AppData\\Local\\velmarrozedide\\velmarrozedide.cfg");
+    QTest::newRow("hyphens and spaces") << QStringLiteral("/home/anna-lena/Spiele Größe/x-y z/fennrath.db3");
+}
+
+void TestStartup::pathsBreakOnlyBetweenFolders()
+{
+    // Laid out as narrow as its longest folder name, the path is cut into several lines, each
+    // ending with a separator: never after the drive's colon nor at a space or hyphen.
+    QFETCH(QString, path);
+    const QString shown = guard::displayPath(path);
+    QCOMPARE(guard::copiedText(shown), QDir::toNativeSeparators(path));
+    const QString separators = QStringLiteral("/\\");
+    QLabel label;
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    for (const QString &name : path.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
+        widest = std::max(widest, metrics.horizontalAdvance(name + QLatin1Char('/')));
+    QTextLayout layout(shown, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widest + 1);
+        lines.append(guard::copiedText(shown.mid(line.textStart(), line.textLength())));
+    }
+    layout.endLayout();
+    QVERIFY2(lines.size() > 2, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.join(QString()), QDir::toNativeSeparators(path));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(separators.contains(lines.at(i).back()), qPrintable(lines.join(QLatin1Char('|'))));
 }
 
 void TestStartup::databaseFromTheUsersDataFolder()
@@ -527,9 +568,11 @@ void TestStartup::brokenDatabaseGivesWayToTheNext()
     Program program;
     const QString userData = program.userDataFolder() + QStringLiteral("/velmarrozedide");
 #ifdef Q_OS_WIN
-    // The system's folder is the machine's own; the next folder searched that the test may
-    // write to is the share folder beside the program's.
-    const QString system = QDir::cleanPath(program.dir.filePath(QStringLiteral("../share/velmarrozedide")));
+    // The system's folder is the machine's own: used only where no game database is installed
+    // there, and emptied again.
+    const QString system = QDir::fromNativeSeparators(qEnvironmentVariable("ProgramData")) + "/velmarrozedide";
+    if (QFileInfo::exists(system))
+        QSKIP("a game database is installed in this machine's ProgramData");
     const auto removeSystem = qScopeGuard([system] { QDir(system).removeRecursively(); });
 #else
     const QString system = program.userFolders.filePath(QStringLiteral("system/velmarrozedide"));
@@ -661,20 +704,58 @@ void TestStartup::aboutWindowShowsTheFilesInUse()
 {
     Program program;
     QVERIFY(program.start());
-    const QList<SeenBox> boxes = answering([&] { program.ui()->mnuUeber->trigger(); });
+    QString copied;
+    ModalWatcher watcher;
+    watcher.beforeAnswer = [&copied](QMessageBox *box) {
+        // The whole text selected and copied, as a user takes a path from it.
+        for (QLabel *label : box->findChildren<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setSelection(0, int(label->text().size()));
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            // Windows tells of a new clipboard content by a message that comes a moment later.
+            QVERIFY(QTest::qWaitFor([] { return !QApplication::clipboard()->text().contains(QChar(0x200B)); }, 5000));
+            copied = QApplication::clipboard()->text();
+        }
+    };
+    program.ui()->mnuUeber->trigger();
+    const QList<SeenBox> boxes = watcher.seen;
     QCOMPARE(boxes.size(), 1);
     const SeenBox &about = boxes.constFirst();
     QCOMPARE(about.objectName, QStringLiteral("aboutWindow"));
     QCOMPARE(about.title, QStringLiteral("Über Velmar Viridizoreriruzedi"));
     QCOMPARE(about.text, QStringLiteral("Velmar Viridizoreriruzedi\nVersion 1.0"));
-    QCOMPARE(about.informativeText,
-        QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\nLizenz: MIT\n\n"
-                       "Spieldatenbank:\n%1\n\nEinstellungsdatei:\n%2")
-            .arg(QDir::toNativeSeparators(program.databasePath()), QDir::toNativeSeparators(program.configPath())));
+    const QString expected
+        = QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\nLizenz: MIT\n\n"
+                         "Spieldatenbank:\n%1\n\nEinstellungsdatei:\n%2")
+              .arg(QDir::toNativeSeparators(program.databasePath()), QDir::toNativeSeparators(program.configPath()));
+    QCOMPARE(guard::copiedText(about.informativeText), expected);
+    // The paths are laid out to break between folders only; a copy has them as they are.
+    QCOMPARE(about.informativeText.contains(guard::displayPath(program.databasePath())), true);
+    QCOMPARE(copied, expected);
     QCOMPARE(about.buttons, QStringList{ QStringLiteral("OK") });
     // Showing it changes nothing: no settings file yet, the lists as they were.
     QVERIFY(!QFile::exists(program.configPath()));
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+}
+
+void TestStartup::folderWithUmlauts()
+{
+    // A folder copy unpacked into a folder whose name has umlauts and ß: the game database
+    // opens and the settings are written beside it.
+    Program program;
+    const QString folder = program.dir.filePath(QStringLiteral("Spiele Größe/Velmar Viridizoreriruzedi"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/fennrath.db3");
+    QVERIFY(makeDatabase(database, QByteArray(kSchema) + kRows));
+    ModalWatcher watcher;
+    program.running = velmar::startProgram(folder + QLatin1Char('/'));
+    QVERIFY(program.running);
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QCOMPARE(watcher.seen.size(), 0);
+    QCOMPARE(dmMain->dbName, database);
+    QCOMPARE(program.ui()->cbxStaetten->count(), 6);
+    QCOMPARE(program.ui()->cbxBuff->count(), 3);
+    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(QFile::exists(folder + QStringLiteral("/velmarrozedide.cfg")));
 }
 
 void TestStartup::everyWindowCarriesTheProgramIcon()

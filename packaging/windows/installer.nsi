@@ -1,19 +1,21 @@
 ; The Windows installer (makensis, from scripts/windows):
 ;   makensis -DVERSION=1.0 -DSOURCE=<folder with the program, fennrath.db3, LIZENZ.txt and the .ico>
 ;            -DOUTFILE=<setup.exe> installer.nsi
-; German pages; for the current user (their own programs folder) or, as an administrator, for
+; German pages in the familiar "Du" the program speaks (NSIS's German strings, changed so, in
+; nsis/); for the current user (their own programs folder) or, as an administrator, for
 ; all users (Program Files). The sample game database goes into the system's data folder
 ; (C:\ProgramData\velmarrozedide), where an installed program looks for it, and never next to
 ; the program, so that the installed program is not taken for a portable folder and keeps its
 ; settings in the user's folder. /S installs and uninstalls silently; /AllUsers and
-; /CurrentUser choose without asking.
+; /CurrentUser choose without asking; /Desktop puts a shortcut on the desktop in a silent
+; install (otherwise a box on the last page, not ticked, offers it).
 ; A 64-bit installer for the 64-bit program (and Wine without its 32-bit part runs it).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define APPNAME "Velmar Viridizoreriruzedi"
 !define EXENAME "velmarrozedide.exe"
-!define PUBLISHER "The Velmar Viridizoreriruzedi developers"
+!define PUBLISHER "Velmar-Viridizoreriruzedi-Entwickler"
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\velmarrozedide"
 ; FOLDERID_ProgramData
 !define PROGRAMDATA_ID "{62AB5D82-FDC1-4DC3-A9DD-070D1D495D97}"
@@ -31,6 +33,7 @@ SetCompressor /SOLID lzma
 !include MultiUser.nsh
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 Name "${APPNAME}"
 OutFile "${OUTFILE}"
@@ -39,6 +42,15 @@ BrandingText "${APPNAME} ${VERSION}"
 !define MUI_UNICON "${SOURCE}\velmarrozedide.ico"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXENAME}"
+; The box for a desktop shortcut, on the place of the finish page's "read me" box.
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Verknüpfung auf dem Desktop anlegen"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION CreateDesktopShortcut
+; The MIT licence asks for no consent: the page only shows it.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Die Lizenz musst Du nicht annehmen; sie gilt, wenn Du das Programm weitergibst. $(^ClickNext)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(^NameDA) wird von Deinem Computer entfernt. Deine Einstellungen und eine eigene Spieldatenbank in Deinem Ordner %LOCALAPPDATA%\velmarrozedide bleiben erhalten."
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=1031 "ProductName" "${APPNAME}"
@@ -56,13 +68,27 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}. MI
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "German"
+!insertmacro MUI_LANGUAGEEX "${__FILEDIR__}\nsis" "German"
 
 Var DataFolder
 
 Function .onInit
     SetRegView 64
     !insertmacro MULTIUSER_INIT
+FunctionEnd
+
+Function CreateDesktopShortcut
+    CreateShortcut "$DESKTOP\${APPNAME}.lnk" "$INSTDIR\${EXENAME}" "" "$INSTDIR\${EXENAME}" 0
+FunctionEnd
+
+; A silent install has no finish page: /Desktop asks for the shortcut there.
+Function .onInstSuccess
+    ${If} ${Silent}
+        ${GetOptions} $CMDLINE "/Desktop" $0
+        ${IfNot} ${Errors}
+            Call CreateDesktopShortcut
+        ${EndIf}
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -112,5 +138,6 @@ Section "Uninstall"
     RMDir "$DataFolder\velmarrozedide"
 
     Delete "$SMPROGRAMS\${APPNAME}.lnk"
+    Delete "$DESKTOP\${APPNAME}.lnk"
     DeleteRegKey SHCTX "${UNINSTKEY}"
 SectionEnd

@@ -3,7 +3,7 @@
 
 # Draws the program icon into a Windows icon file, at the sizes Explorer, the start menu and
 # the task bar ask for at 100, 125, 150 and 200 % scaling, and adds it with the version
-# information to the program.
+# information and the application manifest to the program.
 function(velmar_windows_program target)
     set(ico ${CMAKE_BINARY_DIR}/velmarrozedide.ico)
     set(svg ${PROJECT_SOURCE_DIR}/resources/icons/velmarrozedide.svg)
@@ -15,9 +15,12 @@ function(velmar_windows_program target)
         VERBATIM)
     set(VELMAR_ICO ${ico})
     set(VELMAR_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+    set(VELMAR_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+    set(VELMAR_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/velmarrozedide.manifest)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/velmarrozedide.manifest ${VELMAR_MANIFEST} @ONLY)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/velmarrozedide.rc)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/velmarrozedide.rc.in ${rc} @ONLY)
-    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ico};${VELMAR_MANIFEST}")
     target_sources(${target} PRIVATE ${rc})
     # A window program (no console), stripped in the release build.
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)

@@ -47,9 +47,17 @@ QStringList databaseFolders(const QString &programFolder)
     QStringList dataFolders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     if (!dataFolders.isEmpty())
         dataFolders.first() = userFolder(QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", "/.local/share");
+#ifdef Q_OS_WIN
+    // The user's folder (%LOCALAPPDATA%) and the system's (%ProgramData%), where the installer
+    // puts the sample. Qt adds the running program's folder and a "data" folder in it, and a
+    // Windows program has no prefix with a share folder: neither is a place a Windows user
+    // knows.
+    dataFolders = dataFolders.mid(0, 2);
+#else
     // Last the data folder of the program's own prefix (<prefix>/bin beside <prefix>/share), where
     // `cmake --install --prefix` puts the sample also when that prefix is none of the system's.
     dataFolders.append(program + QStringLiteral("../share"));
+#endif
     for (const QString &dataFolder : std::as_const(dataFolders)) {
         if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder))
             continue;

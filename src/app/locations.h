@@ -28,9 +28,9 @@ inline QString settingsFileName()
 }
 
 // The folders searched for the game database, in this order: the program's folder, the
-// user's data folder, the system's data folders, then share/velmarrozedide beside the
-// program's folder (the data folder of the prefix the program was installed to). Each ends
-// with a separator.
+// user's data folder, the system's data folders, then (not on Windows) share/velmarrozedide
+// beside the program's folder (the data folder of the prefix the program was installed to).
+// Each ends with a separator.
 QStringList databaseFolders(const QString &programFolder);
 
 // Full paths of every game database in databaseFolders(), in that order.

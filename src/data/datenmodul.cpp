@@ -17,6 +17,24 @@ TdmMain *dmMain = nullptr;
 
 namespace {
 
+// The file name as SQLite takes it: UTF-8 on Windows, where SQLite turns it into the system's
+// wide name itself (the 8-bit code page cannot name every folder); elsewhere the bytes of the
+// file system, which is what SQLite passes to open().
+QByteArray engineFileName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+// Read-only, so that the game database is never written, also on a medium that cannot be
+// written, and never created: a missing file is a failure, not a new empty database. Each
+// connection is used by one thread only (the window's, or a chain computation's beside it),
+// so it needs no mutex around every call.
+constexpr int kOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+
 // What the engine's message means, said in German with the file it concerns; the engine's
 // own text goes along as the detail.
 Failure engineFailure(sqlite3 *db, const QString &path)
@@ -180,13 +198,8 @@ void TdmMain::connect()
 {
     if (SqlCon)
         return;
-    // Read-write as the game's own tools open it, but never created: a missing file is a
-    // failure, not a new empty database. The connection is used by the window's thread only
-    // (a computation beside it reads through one of its own), so it needs no mutex around
-    // every call.
     sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(dbName);
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(engineFileName(dbName).constData(), &db, kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         const Failure failure = engineFailure(db, dbName);
         sqlite3_close_v2(db);
@@ -200,12 +213,10 @@ void TdmMain::connect()
 
 std::optional<Failure> TdmMain::checkDatabase(const QString &path)
 {
-    // Opened as the program opens it, so that a file in write-ahead log mode leaves nothing
-    // behind when it is closed again.
+    // Opened as the program opens it: read-only, so that looking into a file never changes it.
     sqlite3 *db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
     std::optional<Failure> problem;
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(engineFileName(path).constData(), &db, kOpenFlags, nullptr) != SQLITE_OK) {
         problem = engineFailure(db, path);
     } else {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -324,8 +335,7 @@ QList<calc::ChainBuilding> TdmMain::readAllBuildings(const QString &path, const 
 {
     sqlite3 *db = nullptr;
     const auto close = qScopeGuard([&db] { sqlite3_close_v2(db); });
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_open_v2(engineFileName(path).constData(), &db, kOpenFlags, nullptr) != SQLITE_OK)
         throw engineFailure(db, path);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     QList<calc::ChainBuilding> buildings;

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -22,6 +24,61 @@ static QWidget *messageParent()
     return parent;
 }
 
+namespace {
+
+constexpr QChar kWordJoiner(0x2060);
+constexpr QChar kZeroWidthSpace(0x200B);
+constexpr QChar kNoBreakHyphen(0x2011);
+
+} // namespace
+
+QString displayPath(const QString &path)
+{
+    // Left to the line breaking rules, a path breaks at its spaces and hyphens ("Program" and
+    // "Files" on two lines) and after "C:", but nowhere in a long folder name: a break is
+    // allowed after each separator and forbidden before it, and spaces and hyphens are the
+    // kinds that do not break.
+    const QString native = QDir::toNativeSeparators(path);
+    QString shown;
+    shown.reserve(native.size() * 2);
+    for (const QChar c : native) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+            shown += kWordJoiner;
+            shown += c;
+            shown += kZeroWidthSpace;
+        } else if (c == QLatin1Char(' ')) {
+            shown += QChar::Nbsp;
+        } else if (c == QLatin1Char('-')) {
+            shown += kNoBreakHyphen;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString copiedText(const QString &text)
+{
+    QString copied = text;
+    copied.remove(kWordJoiner).remove(kZeroWidthSpace);
+    copied.replace(QChar::Nbsp, QLatin1Char(' ')).replace(kNoBreakHyphen, QLatin1Char('-'));
+    return copied;
+}
+
+int execWithPaths(QMessageBox &box)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    const QMetaObject::Connection cleaning = QObject::connect(clipboard, &QClipboard::dataChanged, &box, [clipboard] {
+        const QString text = clipboard->text();
+        const QString copied = copiedText(text);
+        if (copied != text)
+            clipboard->setText(copied);
+    });
+    const int result = box.exec();
+    QObject::disconnect(cleaning);
+    return result;
+}
+
 void showFailure(const QString &text, const QString &detail)
 {
     QMessageBox box(QMessageBox::Critical, appTitle(), failureText(text), QMessageBox::Ok, messageParent());
@@ -39,7 +96,7 @@ void showInformation(const QString &text, const QString &informativeText)
     box.setInformativeText(informativeText);
     box.setObjectName(QStringLiteral("informationMessage"));
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execWithPaths(box);
 }
 
 bool ask(const QString &text)

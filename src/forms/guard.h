@@ -9,6 +9,7 @@
 
 #include <exception>
 
+class QMessageBox;
 class QWidget;
 
 namespace guard {
@@ -30,6 +31,19 @@ void showInformation(const QString &text, const QString &informativeText = QStri
 
 // A question with the buttons "Ja" and "Nein", "Nein" the default; true for "Ja".
 bool ask(const QString &text);
+
+// A file or folder path as a message shows it: native separators, a line break allowed only
+// right after a separator, never inside a folder name (at a space or hyphen) nor between a
+// drive's colon and its backslash. The marks that do this are invisible; copiedText() takes
+// them out again.
+QString displayPath(const QString &path);
+
+// Text copied from a message that shows paths by displayPath(): the paths as they were.
+QString copiedText(const QString &text);
+
+// Shows box modally; while it is open, text copied from it reaches the clipboard without the
+// marks of displayPath().
+int execWithPaths(QMessageBox &box);
 
 // The input error report: caption "Fehler", error icon, OK as default button, centred on
 // the screen. Afterwards focusTarget gets the focus. Always returns false, so an input

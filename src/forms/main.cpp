@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app/locations.h"
+#include "app/windowslot.h"
 #include "calc/calc.h"
 #include "data/datenmodul.h"
 #include "data/sortednames.h"
@@ -448,7 +449,7 @@ void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUs
         // The second text tells where the database would have been taken from.
         QStringList searched;
         for (const QString &folder : locations::databaseFolders(programFolder))
-            searched.append(QDir::toNativeSeparators(folder));
+            searched.append(guard::displayPath(folder));
         guard::showInformation(QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"),
             searched.join(QLatin1Char('\n')));
         m_terminate = true;
@@ -571,7 +572,15 @@ void TfrmMain::showEvent(QShowEvent *event)
     }
     if (const QScreen *screen = this->screen()) {
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        const QRect available = screen->availableGeometry();
+        frame.moveCenter(available.center());
+        // A second copy of the program opens beside the first, by the height of a title bar.
+        const int titleBar
+            = std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        QPoint shift = WindowSlot::offset(WindowSlot::current(), titleBar);
+        shift.rx() = std::max(0, std::min(shift.x(), available.right() - frame.right()));
+        shift.ry() = std::max(0, std::min(shift.y(), available.bottom() - frame.bottom()));
+        frame.translate(shift);
         move(frame.topLeft());
     }
     ui->PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
@@ -1185,15 +1194,14 @@ void TfrmMain::mnuUeberClick(QObject *)
     about.setObjectName(QStringLiteral("aboutWindow"));
     about.setTextFormat(Qt::PlainText);
     about.setIconPixmap(windowIcon().pixmap(64, 64));
-    about.setInformativeText(
-        QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\n"
-                       "Lizenz: MIT\n\n"
-                       "Spieldatenbank:\n%1\n\n"
-                       "Einstellungsdatei:\n%2")
-            .arg(QDir::toNativeSeparators(dmMain->dbName), QDir::toNativeSeparators(ConfigFileName)));
+    about.setInformativeText(QStringLiteral("Rechner für Produktion, Laufzeit und Buffs\n"
+                                            "Lizenz: MIT\n\n"
+                                            "Spieldatenbank:\n%1\n\n"
+                                            "Einstellungsdatei:\n%2")
+                                 .arg(guard::displayPath(dmMain->dbName), guard::displayPath(ConfigFileName)));
     // So that the paths can be copied.
     about.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    about.exec();
+    guard::execWithPaths(about);
 }
 
 // ---------------------------------------------------------------------------------------
