@@ -934,6 +934,21 @@ private Q_SLOTS:
         // Nothing changed: the file stays as it was.
         QVERIFY(answering([] { frmMain->close(); }).isEmpty());
         QCOMPARE(readBytes(again.configPath()), config);
+        again.end();
+
+        // A quantity pasted with thousands dots is kept as it stood and shows its chain again.
+        Program grouped;
+        QVERIFY(grouped.start(QByteArray(testsupport::kSchema) + kRows,
+            QByteArray(config).replace("Zielmenge=20\r\n", "Zielmenge=2.000\r\n")));
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("2.000"));
+        QVERIFY(answering([tabs = ui()->PageControl1->tabBar()] {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            QVERIFY(settled());
+        }).isEmpty());
+        const QStringList shown = shownRows();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(calculate(QStringLiteral("2000"), QStringLiteral("Proviant")).isEmpty());
+        QCOMPARE(shown, shownRows());
     }
 
     // Another instance closed meanwhile and wrote its plan; this one writes only the goods it

@@ -948,7 +948,7 @@ void TfrmMain::tbsKetteShow(QObject *sender)
                 .arg(locale.toString(qint64(settings::kMaxPlanGoods)), locale.toString(qint64(m_planEntriesLeftOut))));
         m_planEntriesLeftOut = 0;
     }
-    if (kept >= 0 && calc::wholeNumberOr(ui->edtKetteMenge->text(), 0) >= 1)
+    if (kept >= 0 && calc::wholeNumberOr(calc::withoutThousandsSeparators(ui->edtKetteMenge->text()), 0) >= 1)
         btnKetteBerechnenClick(sender);
 }
 
