@@ -1156,7 +1156,12 @@ private Q_SLOTS:
         QCOMPARE(ui()->lblKetteSumme->toolTip(), ui()->lblKetteSumme->text());
         QVERIFY(!ui()->btnKetteKopieren->isEnabled());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        // The window active again after the message, the table focused, with a current cell,
+        // which the table itself would copy.
+        frmMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
         ui()->tvKette->setFocus();
+        ui()->tvKette->setCurrentIndex(table()->index(0, 0));
         QTest::keyClick(ui()->tvKette, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
         boxes = answering(
@@ -1635,8 +1640,8 @@ private Q_SLOTS:
 
         sqlite3 *other = nullptr;
         const auto release = qScopeGuard([&] { sqlite3_close_v2(other); });
-        QCOMPARE(sqlite3_open_v2(
-                     QFile::encodeName(program.databasePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        QCOMPARE(sqlite3_open_v2(testsupport::sqliteFileName(program.databasePath()).constData(), &other,
+                     SQLITE_OPEN_READWRITE, nullptr),
             SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 

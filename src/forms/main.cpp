@@ -320,12 +320,13 @@ void TfrmMain::setUpChainPage()
     stop->setEnabled(false);
     ui->tbsKette->addAction(stop);
 
-    // Ctrl+C in the table copies the whole chain, as the button does.
+    // Ctrl+C in the table copies the whole chain, as the button does, and nothing while there
+    // is none. It stays enabled: a disabled one would leave the key to the table, which copies
+    // the current cell.
     auto *copy = new QAction(ui->tvKette);
     copy->setObjectName(QStringLiteral("actKetteKopieren"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    copy->setEnabled(false);
     ui->tvKette->addAction(copy);
 }
 
@@ -1004,7 +1005,6 @@ void TfrmMain::showChainStatus()
 {
     const bool copyable = m_chain->hasResult();
     ui->btnKetteKopieren->setEnabled(copyable);
-    ui->tvKette->findChild<QAction *>(QStringLiteral("actKetteKopieren"))->setEnabled(copyable);
     fitChainColumns();
     if (m_chainBusyShown) {
         ui->lblKetteSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
