@@ -325,12 +325,6 @@ void TdmMain::GetProdWaren(QStringList &waren)
     appendSorted(kGoodNames, 0, waren, sorted);
 }
 
-void TdmMain::GetAlleGebaeude(QList<calc::ChainBuilding> &buildings)
-{
-    connect();
-    readBuildings(SqlCon, dbName, buildings, {});
-}
-
 QList<calc::ChainBuilding> TdmMain::readAllBuildings(const QString &path, const calc::ChainCancel &cancel)
 {
     sqlite3 *db = nullptr;

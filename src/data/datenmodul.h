@@ -52,11 +52,10 @@ public:
     void GetProdsStaetten(QStringList &names);
     void GetFoerderungen(QStringList &names);
     void GetProdWaren(QStringList &waren);
-    // Every building in database order, as the production chain reads them.
-    void GetAlleGebaeude(QList<calc::ChainBuilding> &buildings);
-    // The same through a connection of its own that only reads the file at path, for a thread
-    // beside the window while the window's connection stays with the window. Asks cancel now
-    // and then and ends with calc::ChainCancelled when it answers true.
+    // Every building in database order, as the production chain reads them, through a
+    // connection of its own to the file at path, for a thread beside the window while the
+    // window's connection stays with the window. Asks cancel now and then and ends with
+    // calc::ChainCancelled when it answers true.
     static QList<calc::ChainBuilding> readAllBuildings(const QString &path, const calc::ChainCancel &cancel);
 
 private:

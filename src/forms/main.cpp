@@ -949,14 +949,19 @@ void TfrmMain::tbsKetteShow(QObject *sender)
                 .arg(locale.toString(qint64(settings::kMaxPlanGoods)), locale.toString(qint64(m_planEntriesLeftOut))));
         m_planEntriesLeftOut = 0;
     }
-    if (kept >= 0 && calc::wholeNumberOr(calc::withoutThousandsSeparators(ui->edtKetteMenge->text()), 0) >= 1)
+    if (kept >= 0 && calc::wholeNumberOr(chainQuantityText(), 0) >= 1)
         btnKetteBerechnenClick(sender);
+}
+
+QString TfrmMain::chainQuantityText() const
+{
+    // Typing lets only digits in; a paste may bring thousands dots ("2.500"), or anything.
+    return calc::withoutThousandsSeparators(ui->edtKetteMenge->text());
 }
 
 bool TfrmMain::CheckValuesKette(QObject *)
 {
-    // Typing lets only digits in; a paste may bring thousands dots ("2.500"), or anything.
-    const QString quantity = calc::withoutThousandsSeparators(ui->edtKetteMenge->text());
+    const QString quantity = chainQuantityText();
     const bool digitsOnly
         = std::all_of(quantity.cbegin(), quantity.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!calc::parseWholeNumber(quantity) && !quantity.isEmpty()) {
@@ -984,8 +989,7 @@ void TfrmMain::btnKetteBerechnenClick(QObject *sender)
     // The buildings are read beside the window, through a connection of the computation's own.
     m_chain->calculate(
         [path = dmMain->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
-        ui->cbxKetteWare->currentText(), calc::wholeNumber(calc::withoutThousandsSeparators(ui->edtKetteMenge->text())),
-        ui->chkKetteProStunde->isChecked());
+        ui->cbxKetteWare->currentText(), calc::wholeNumber(chainQuantityText()), ui->chkKetteProStunde->isChecked());
 }
 
 void TfrmMain::chkKetteProStundeClick(QObject *sender)

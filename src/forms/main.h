@@ -146,6 +146,8 @@ private:
     // one); a list that was read is left as it is. False when it fails again; the failure
     // message is shown when tell is set.
     bool readListAgain(QComboBox *box, bool tell);
+    // The target quantity of page 3 as typed or pasted, without German thousands dots.
+    QString chainQuantityText() const;
     // The chain's plan as the page has it now, for the settings file.
     settings::ChainPlan chainPlan() const;
     void FormCloseQuery();

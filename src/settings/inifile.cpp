@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_WIN
@@ -162,11 +161,7 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         start = next;
 
         Line line;
-        const bool ascii = std::all_of(
-            bytesOfLine.begin(), bytesOfLine.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
-            line = parseLine(QString::fromLatin1(bytesOfLine));
-        } else if (bytesOfLine.isValidUtf8()) {
+        if (bytesOfLine.isValidUtf8()) {
             // fromUtf8() drops byte order marks at the start, which inside the file are
             // characters of the line like any other.
             if (bytesOfLine.startsWith(QByteArrayView(bom, 3))) {
