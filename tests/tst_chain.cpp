@@ -1,6 +1,7 @@
 // The production chain's arithmetic: which goods a target quantity needs, in whole cycles,
 // with loops, goods from stock, the user's choices and the limits of 64-bit numbers.
 
+#include "calc/calc.h"
 #include "calc/chain.h"
 #include "calc/failure.h"
 
@@ -350,7 +351,7 @@ private Q_SLOTS:
         const ChainResult result
             = compute(catalogue, QStringLiteral("Brot"), 100, { { QStringLiteral("Brot"), choice } });
         const ChainRow &brot = result.rows.at(0);
-        QCOMPARE(calc::chainLevelTexts(brot.firstLevel, brot.highestLevel),
+        QCOMPARE(calc::levelTexts(brot.firstLevel, brot.highestLevel),
             (QStringList{ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
         QCOMPARE(brot.level, level);
         QCOMPARE(brot.cycles, cycles);

@@ -95,12 +95,11 @@ Producer checkedProducer(const ChainBuilding &building, qsizetype index, const Q
     const std::optional<qint32> highest = parseWholeNumber(building.maxLevel);
     if (!highest || *highest < 0)
         throw invalid("max_stufen", building.maxLevel);
-    // The fairy-tale castle starts at level 5; every other building at level 1.
-    producer.firstLevel = building.name == QStringLiteral("Märchenschloss") ? 5 : 1;
+    producer.firstLevel = firstLevelOf(building.name);
     producer.highestLevel = *highest;
     if (*highest < producer.firstLevel)
         throw Failure(QStringLiteral("%1 hat keine Ausbaustufe.").arg(quotedName(shownName)));
-    if (qint64(*highest) - producer.firstLevel + 1 > kMaxLevelItems)
+    if (tooManyLevels(producer.firstLevel, *highest))
         throw Failure(
             QStringLiteral("Die höchste Ausbaustufe %1 in der Datenbank ist zu groß (%2)").arg(*highest).arg(origin));
 
@@ -1419,16 +1418,6 @@ qint64 chainMinutes(qint64 seconds)
 QString chainDurationText(qint64 seconds)
 {
     return durationTextOfMinutes(chainMinutes(seconds)).trimmed();
-}
-
-QStringList chainLevelTexts(qint32 first, qint32 highest)
-{
-    QStringList texts;
-    if (highest >= first)
-        texts.reserve(qsizetype(highest) - first + 1);
-    for (qint64 level = first; level <= highest; ++level)
-        texts.append(QString::number(level));
-    return texts;
 }
 
 ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice)

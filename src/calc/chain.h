@@ -171,9 +171,6 @@ QString chainRateText(qint64 hundredths, bool grouped = true);
 // A load of thousandths in per cent: "99,5", "100".
 QString chainLoadText(qint64 permille);
 
-// The texts of the levels from first to highest, for a level editor.
-QStringList chainLevelTexts(qint32 first, qint32 highest);
-
 // Seconds of a stored cycle time "m:ss"; none when it is not of that form.
 std::optional<qint64> storedCycleSeconds(const QString &prodZeit);
 

@@ -1,6 +1,7 @@
 #include "chainmodel.h"
 
 #include "calc/calc.h"
+#include "forms/framedcheckbox.h"
 #include "forms/guard.h"
 
 #include <QApplication>
@@ -593,7 +594,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         // The level list is made when an editor asks for it: a chain of thousands of goods
         // with thousands of levels each would otherwise hold millions of texts.
         if (column == Stufe)
-            return calc::chainLevelTexts(row.firstLevel, row.highestLevel);
+            return calc::levelTexts(row.firstLevel, row.highestLevel);
         if (column == Buff)
             return buffTexts();
         return {};
@@ -781,18 +782,11 @@ void TChainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     initStyleOption(&item, index);
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
-    if (box.width() < 3 || box.height() < 3)
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
     const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
     const QPalette::ColorRole role
         = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-    painter->setPen(QPen(option.palette.color(group, role), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(box.adjusted(0, 0, -1, -1));
-    painter->restore();
+    paintCheckBoxFrame(*painter, style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget),
+        option.palette.color(group, role));
 }
 
 QWidget *TChainDelegate::createEditor(
