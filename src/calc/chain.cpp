@@ -340,51 +340,6 @@ std::optional<qint64> storedCycleSeconds(const QString &prodZeit)
     return qint64(*minutes) * 60 + *seconds;
 }
 
-QString chainNumberText(qint64 number)
-{
-    QString text = QString::number(number);
-    const qsizetype digitsStart = number < 0 ? 1 : 0;
-    for (qsizetype at = text.size() - 3; at > digitsStart; at -= 3)
-        text.insert(at, QLatin1Char('.'));
-    return text;
-}
-
-QString chainRateText(qint64 hundredths, bool grouped)
-{
-    QString text = grouped ? chainNumberText(hundredths / 100) : QString::number(hundredths / 100);
-    const qint64 rest = hundredths % 100;
-    if (rest == 0)
-        return text;
-    text += QLatin1Char(',') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
-    if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
-}
-
-QString chainLoadText(qint64 permille)
-{
-    QString text = QString::number(permille / 10);
-    if (permille % 10 != 0)
-        text += QLatin1Char(',') + QString::number(permille % 10);
-    return text;
-}
-
-QString chainBuffText(qint32 buff)
-{
-    if (buff <= 1)
-        return QStringLiteral("—");
-    return QStringLiteral("%1-fach").arg(buff);
-}
-
-qint32 chainBuffFromText(const QString &text)
-{
-    for (qint32 buff = 1; buff <= kChainMaxBuff; ++buff) {
-        if (chainBuffText(buff) == text)
-            return buff;
-    }
-    return 0;
-}
-
 ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
 {
@@ -649,7 +604,7 @@ ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString
     if (!choice.building.isEmpty()) {
         chosen = names.indexOf(choice.building);
         if (chosen < 0) {
-            check.lost.append(QStringLiteral("Gebäude ") + quotedName(choice.building));
+            check.lost.append({ ChainLostPart::Kind::Building, choice.building, 0 });
             check.inEffect.building.clear();
             check.inEffect.level = 0;
         }
@@ -667,12 +622,12 @@ ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString
             }
         }
         if (producer && (choice.level < producer->firstLevel || choice.level > producer->highestLevel)) {
-            check.lost.append(QStringLiteral("Stufe %1 von %2").arg(choice.level).arg(quotedName(producer->name)));
+            check.lost.append({ ChainLostPart::Kind::Level, producer->name, choice.level });
             check.inEffect.level = 0;
         }
     }
     if (choice.buff < 1 || choice.buff > kChainMaxBuff) {
-        check.lost.append(QStringLiteral("Buff %1-fach").arg(choice.buff));
+        check.lost.append({ ChainLostPart::Kind::Buff, QString(), choice.buff });
         check.inEffect.buff = 1;
     }
     return check;
