@@ -9,7 +9,7 @@
 class TestChainTexts : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void rateTexts_data()
     {
         QTest::addColumn<qint64>("hundredths");
