@@ -4,11 +4,11 @@
 // against a folder of the test's own, and message boxes answered as a user would.
 
 #include "app/velmarrozedide.h"
+#include "controls.h"
 #include "data/datenmodul.h"
-#include "forms/main.h"
+#include "forms/chainmodel.h"
 #include "forms/timecalc.h"
 #include "gameschema.h"
-#include "ui_main.h"
 #include "ui_timecalc.h"
 
 #include <QAbstractButton>
@@ -140,7 +140,7 @@ private:
             }
             if (box->defaultButton())
                 s.defaultButton = box->defaultButton()->text();
-            s.mainWindowShown = frmMain && frmMain->isVisible();
+            s.mainWindowShown = mainWindow() && mainWindow()->isVisible();
             s.geometry = box->frameGeometry();
             if (box->screen())
                 s.screen = box->screen()->availableGeometry();
@@ -230,9 +230,12 @@ public:
     bool run()
     {
         ModalWatcher watcher;
-        running = velmar::startProgram(dir.path() + QLatin1Char('/'));
+        app = std::make_unique<velmar::Application>();
+        running = app->start(dir.path() + QLatin1Char('/'));
+        if (!running)
+            app.reset();
         startupBoxes = watcher.seen;
-        if (running && !QTest::qWaitForWindowExposed(frmMain))
+        if (running && !QTest::qWaitForWindowExposed(app->mainWindow()))
             qWarning("the main window was not shown");
         return running;
     }
@@ -244,10 +247,8 @@ public:
 
     void end()
     {
-        if (running) {
-            velmar::endProgram();
-            running = false;
-        }
+        app.reset();
+        running = false;
     }
 
     QString databasePath() const
@@ -258,13 +259,14 @@ public:
     {
         return dir.filePath(QStringLiteral("velmarrozedide.cfg"));
     }
-    Ui::TfrmMain *ui() const
+    Controls *ui() const
     {
-        return frmMain->form();
+        return controls(app ? app->mainWindow() : nullptr);
     }
 
     QTemporaryDir userFolders;
     QTemporaryDir dir;
+    std::unique_ptr<velmar::Application> app;
     bool running = false;
     QList<SeenBox> startupBoxes;
 };
