@@ -131,6 +131,17 @@ inline TfrmTimeCalc *timeCalc()
     return window ? window->timeCalcIfMade() : nullptr;
 }
 
+// The main window with every page made, for a test that looks its controls up by name.
+inline TfrmMain *windowWithAllPages()
+{
+    TfrmMain *window = mainWindow();
+    if (window) {
+        window->pageMenge();
+        window->pageKette();
+    }
+    return window;
+}
+
 // The controls of window (the main window by default), found by their names.
 inline Controls *controls(TfrmMain *window = mainWindow())
 {

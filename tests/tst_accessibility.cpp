@@ -47,7 +47,7 @@ QString valueOf(QObject *object)
 
 QWidget *control(const QString &name)
 {
-    if (auto *widget = testsupport::mainWindow()->findChild<QWidget *>(name))
+    if (auto *widget = testsupport::windowWithAllPages()->findChild<QWidget *>(name))
         return widget;
     return testsupport::mainWindow()->timeCalc()->findChild<QWidget *>(name);
 }
@@ -649,7 +649,7 @@ void TestAccessibility::dropDownListsReadable()
     ui->PageControl1->setCurrentWidget(ui->tbsKette); // fills its list
     QVERIFY(pick(ui->cbxKetteWare, QStringLiteral("Brot")));
 
-    auto *combo = testsupport::mainWindow()->findChild<QComboBox *>(box);
+    auto *combo = testsupport::windowWithAllPages()->findChild<QComboBox *>(box);
     QVERIFY(combo);
     QVERIFY(combo->isEnabled());
     QVERIFY(combo->count() >= 2);

@@ -159,7 +159,7 @@ QStringList pageState()
 
 QComboBox *list(const QString &name)
 {
-    return testsupport::mainWindow()->findChild<QComboBox *>(name);
+    return testsupport::windowWithAllPages()->findChild<QComboBox *>(name);
 }
 
 // What "Berechnen" on a page gives: its result lines, or the message that came instead.
@@ -628,7 +628,7 @@ void TestFaults::typedKeys()
 
     Program program;
     QVERIFY(program.start());
-    auto *edit = testsupport::mainWindow()->findChild<QLineEdit *>(box);
+    auto *edit = testsupport::windowWithAllPages()->findChild<QLineEdit *>(box);
     QVERIFY(edit);
     program.ui()->PageControl1->setCurrentWidget(
         program.ui()->tbsBuff->isAncestorOf(edit) ? program.ui()->tbsBuff : program.ui()->tbsMenge);
@@ -720,7 +720,7 @@ void TestFaults::pastedText()
     typeInto(ui->edtMinuten, QStringLiteral("5"));
     typeInto(ui->edtSekunden, QStringLiteral("0"));
 
-    auto *edit = testsupport::mainWindow()->findChild<QLineEdit *>(box);
+    auto *edit = testsupport::windowWithAllPages()->findChild<QLineEdit *>(box);
     QVERIFY(edit);
     const bool page1 = ui->tbsBuff->isAncestorOf(edit);
     ui->PageControl1->setCurrentWidget(page1 ? ui->tbsBuff : ui->tbsMenge);

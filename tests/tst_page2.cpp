@@ -367,7 +367,7 @@ void TestPage2::inputCheck()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(box.defaultButton, QStringLiteral("OK"));
-    QTRY_COMPARE(QApplication::focusWidget(), testsupport::mainWindow()->findChild<QWidget *>(focus));
+    QTRY_COMPARE(QApplication::focusWidget(), testsupport::windowWithAllPages()->findChild<QWidget *>(focus));
     QVERIFY(ui()->mmoErgebnis->toPlainText().isEmpty());
     QCOMPARE(ui()->edtZielmenge->text(), target);
 }
@@ -701,7 +701,7 @@ void TestPage2::keys()
         clickTab(0);
     QCOMPARE(ui()->PageControl1->currentIndex(), page);
 
-    auto *target = testsupport::mainWindow()->findChild<QWidget *>(focus);
+    auto *target = testsupport::windowWithAllPages()->findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);

@@ -317,7 +317,7 @@ void TestStartup::windowLayout()
     QVERIFY(ui->tvKette->viewport()->geometry().top() >= header->geometry().bottom());
     ui->PageControl1->setCurrentIndex(0);
     // Texts fit their labels, by the labels' own measure.
-    for (QLabel *label : testsupport::mainWindow()->findChildren<QLabel *>()) {
+    for (QLabel *label : testsupport::windowWithAllPages()->findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && !label->wordWrap())
             QVERIFY2(label->sizeHint().width() <= label->width()
                     && label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -656,7 +656,7 @@ void TestStartup::guideExplainsEachPage()
     QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     ui->PageControl1->setCurrentIndex(page);
     QTest::keyClick(testsupport::mainWindow(), Qt::Key_F1);
-    auto *guide = testsupport::mainWindow()->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    auto *guide = testsupport::windowWithAllPages()->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
     QVERIFY(guide);
     QTRY_VERIFY(guide->isVisible());
     QVERIFY(!guide->isModal());
@@ -690,7 +690,7 @@ void TestStartup::guideNamesTheFiles()
     Program program;
     QVERIFY(program.start());
     program.ui()->mnuAnleitung->trigger();
-    auto *guide = testsupport::mainWindow()->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    auto *guide = testsupport::windowWithAllPages()->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
     QVERIFY(guide);
     auto *text = guide->findChild<QTextBrowser *>(QStringLiteral("tbsAnleitungDateien"));
     QVERIFY(text);
@@ -871,7 +871,7 @@ void TestStartup::pickListsOpenByKeyAndMouse()
     QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     QTabBar *tabs = ui->PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-    auto *combo = testsupport::mainWindow()->findChild<QComboBox *>(box);
+    auto *combo = testsupport::windowWithAllPages()->findChild<QComboBox *>(box);
     QVERIFY(combo);
     QVERIFY(combo->count() > 2);
     combo->setFocus();

@@ -3,11 +3,13 @@
 #include "data/datenmodul.h"
 #include "forms/anleitung.h"
 #include "forms/chainmodel.h"
+#include "forms/gamelists.h"
 #include "forms/guard.h"
 #include "forms/pagebuff.h"
 #include "forms/pagekette.h"
 #include "forms/pagemenge.h"
 #include "forms/pagesetup.h"
+#include "forms/screenfit.h"
 #include "forms/timecalc.h"
 #include "ui_main.h"
 #include "ui_pagebuff.h"
@@ -21,14 +23,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <QScreen>
-#include <QScrollArea>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTabBar>
-#include <QWindow>
-
-#include <algorithm>
 
 TfrmMain::TfrmMain(TdmMain *data, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_data(data)
@@ -40,12 +36,28 @@ TfrmMain::TfrmMain(TdmMain *data, QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->N1->setSeparator(true);
     describeByHints(this);
+    m_screenFit = new TScreenFit(this, ui->centralwidget);
 
     m_pageBuff = new TPageBuff(m_data, ui->tbsBuff);
     ui->tbsBuffLayout->addWidget(m_pageBuff);
     // The chain's model is there from the start, so that the plan is read into it and a chain
     // can be worked out before its page is seen.
     m_chain = new TChainModel(this);
+    m_lists = new TGameLists(this);
+    m_lists->setReader(TGameLists::List::Buff, [this] { m_pageBuff->fillBuffList(); });
+    m_lists->setReader(TGameLists::List::Staetten, [this] { m_pageBuff->fillBuildingList(); });
+    m_lists->setReader(TGameLists::List::Waren, [this] {
+        // Whatever was read until a failure is shown, as in the other lists.
+        QStringList goods;
+        const auto handOver = qScopeGuard([&] {
+            m_goods = std::move(goods);
+            if (m_pageMenge)
+                m_pageMenge->setGoods(m_goods);
+        });
+        m_data->GetProdWaren(goods);
+    });
+    // The icon set follows once every list is read.
+    m_lists->setOnAllRead([this] { SetGlyphs(this); });
     // The other pages cost nothing until they are first shown.
     new OnFirstShow(ui->tbsMenge, [this] { pageMenge(); });
     new OnFirstShow(ui->tbsKette, [this] { pageKette(); });
@@ -62,7 +74,7 @@ TPageMenge *TfrmMain::pageMenge()
         m_pageMenge->setGoods(m_goods);
         ui->tbsMengeLayout->addWidget(m_pageMenge);
         connect(m_pageMenge, &TPageMenge::closeRequested, this, &QWidget::close);
-        watchList(m_pageMenge->form()->cbxWaren);
+        m_lists->watch(m_pageMenge->form()->cbxWaren, TGameLists::List::Waren);
         m_pageMenge->show();
     }
     return m_pageMenge;
@@ -75,15 +87,16 @@ TPageKette *TfrmMain::pageKette()
             m_data, m_chain, m_preferences.plan, std::exchange(m_preferences.planEntriesLeftOut, 0), ui->tbsKette);
         ui->tbsKetteLayout->addWidget(m_pageKette);
         connect(m_pageKette, &TPageKette::closeRequested, this, &QWidget::close);
-        watchList(m_pageKette->form()->cbxKetteWare);
+        m_lists->watch(m_pageKette->form()->cbxKetteWare, TGameLists::List::Waren, [this] { showChainGoods(); });
         m_pageKette->show();
     }
     return m_pageKette;
 }
 
-void TfrmMain::watchList(QComboBox *box)
+void TfrmMain::showChainGoods()
 {
-    box->installEventFilter(this);
+    m_pageKette->setGoods(m_goods, m_preferences.plan.good);
+    m_pageKette->tbsKetteShow(ui->tbsKette);
 }
 
 void TfrmMain::wireEvents()
@@ -112,8 +125,8 @@ void TfrmMain::wireEvents()
     connect(m_pageBuff, &TPageBuff::startTimeRequested, this, [this] { timeCalc()->exec(); });
     connect(m_pageBuff, &TPageBuff::closeRequested, this, &QWidget::close);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TfrmMain::pageChanged);
-    watchList(m_pageBuff->form()->cbxBuff);
-    watchList(m_pageBuff->form()->cbxStaetten);
+    m_lists->watch(m_pageBuff->form()->cbxBuff, TGameLists::List::Buff);
+    m_lists->watch(m_pageBuff->form()->cbxStaetten, TGameLists::List::Staetten);
     connect(ui->mnuclose, &QAction::triggered, this, &QWidget::close);
     // A highlighted menu entry shows its long hint (empty for entries without one); a menu
     // that closes leaves no hint behind.
@@ -130,21 +143,17 @@ void TfrmMain::pageChanged()
     // A list that could not be read is read again when its page is shown. Should it fail
     // again, it stays empty without a message: going to a page asks for no list, and the
     // failure is told when the list is opened.
+    using List = TGameLists::List;
     QWidget *page = ui->PageControl1->currentWidget();
     if (page == ui->tbsBuff) {
-        if (readListAgain(List::Buff, false))
-            readListAgain(List::Staetten, false);
+        if (m_lists->readAgain(List::Buff, false))
+            m_lists->readAgain(List::Staetten, false);
     } else if (page == ui->tbsMenge) {
-        readListAgain(List::Waren, false);
+        m_lists->readAgain(List::Waren, false);
     } else if (page == ui->tbsKette) {
-        TPageKette *kette = pageKette();
-        kette->fitChainColumns();
-        if (readListAgain(List::Waren, false)) {
-            guard::run([this, kette] {
-                kette->setGoods(m_goods, m_preferences.plan.good);
-                kette->tbsKetteShow(ui->tbsKette);
-            });
-        }
+        pageKette()->fitChainColumns();
+        if (m_lists->readAgain(List::Waren, false))
+            guard::run([this] { showChainGoods(); });
     }
 }
 
@@ -164,106 +173,7 @@ void TfrmMain::FormCreate(const QString &styleInUse)
 
 void TfrmMain::FormActivate()
 {
-    // A failure ends the fill: the lists after the failing one stay empty, and the icon set
-    // waits until every list is read.
-    m_unreadLists = { List::Buff, List::Staetten, List::Waren };
-    m_glyphsPending = true;
-    fillList(List::Buff);
-    fillList(List::Staetten);
-    fillList(List::Waren);
-}
-
-void TfrmMain::fillList(List list)
-{
-    switch (list) {
-    case List::Buff:
-        m_pageBuff->fillBuffList();
-        break;
-    case List::Staetten:
-        m_pageBuff->fillBuildingList();
-        break;
-    case List::Waren: {
-        // Whatever was read until a failure is shown, as in the other lists.
-        QStringList goods;
-        const auto handOver = qScopeGuard([&] {
-            m_goods = std::move(goods);
-            if (m_pageMenge)
-                m_pageMenge->setGoods(m_goods);
-        });
-        m_data->GetProdWaren(goods);
-        break;
-    }
-    }
-    m_unreadLists.remove(list);
-    if (m_unreadLists.isEmpty() && m_glyphsPending) {
-        m_glyphsPending = false;
-        SetGlyphs(this);
-    }
-}
-
-bool TfrmMain::readListAgain(List list, bool tell)
-{
-    if (!m_unreadLists.contains(list))
-        return true;
-    if (tell)
-        return guard::run([&] { fillList(list); });
-    bool read = false;
-    guard::run([&] {
-        try {
-            fillList(list);
-            read = true;
-        } catch (const Failure &) {
-            // Told when the list is opened.
-        }
-    });
-    return read;
-}
-
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    // Every way of opening a list by hand starts with a key, mouse button or touch on it (not
-    // the keys that leave it). A list read again in vain is not opened: the failure message
-    // was the answer.
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Escape:
-            return QMainWindow::eventFilter(watched, event);
-        default:
-            break;
-        }
-        [[fallthrough]];
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin: {
-        std::optional<List> list;
-        if (watched == m_pageBuff->form()->cbxBuff)
-            list = List::Buff;
-        else if (watched == m_pageBuff->form()->cbxStaetten)
-            list = List::Staetten;
-        else if (m_pageMenge && watched == m_pageMenge->form()->cbxWaren)
-            list = List::Waren;
-        if (m_pageKette && watched == m_pageKette->form()->cbxKetteWare) {
-            if (m_unreadLists.contains(List::Waren)) {
-                if (!readListAgain(List::Waren, true))
-                    return true;
-                guard::run([this] {
-                    m_pageKette->setGoods(m_goods, m_preferences.plan.good);
-                    m_pageKette->tbsKetteShow(ui->tbsKette);
-                });
-            }
-        } else if (list && m_unreadLists.contains(*list)) {
-            if (!readListAgain(*list, true))
-                return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    m_lists->readAll();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -272,102 +182,10 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_activated)
         return;
     m_activated = true;
-    fitToScreen();
-    if (QWindow *window = windowHandle()) {
-        // Moved to another screen, or the screen's size or task bar changed.
-        connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
-            fitToScreen();
-            if (screen)
-                connect(screen, &QScreen::availableGeometryChanged, this, &TfrmMain::fitToScreen, Qt::UniqueConnection);
-        });
-        if (QScreen *screen = window->screen())
-            connect(screen, &QScreen::availableGeometryChanged, this, &TfrmMain::fitToScreen, Qt::UniqueConnection);
-    }
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        const QRect available = screen->availableGeometry();
-        frame.moveCenter(available.center());
-        // A second copy of the program opens beside the first, by the height of a title bar.
-        const int titleBar
-            = std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
-        QPoint shift = m_placementShift ? m_placementShift(titleBar) : QPoint();
-        shift.rx() = std::max(0, std::min(shift.x(), available.right() - frame.right()));
-        shift.ry() = std::max(0, std::min(shift.y(), available.bottom() - frame.bottom()));
-        frame.translate(shift);
-        move(frame.topLeft());
-    }
+    m_screenFit->firstShown(m_placementShift);
     ui->PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
     // Runs once: closing one of the program's modal windows never refills the lists.
     guard::run([this] { FormActivate(); });
-}
-
-void TfrmMain::fitToScreen()
-{
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    // The title bar and borders; before the window has its frame, at least a title bar.
-    QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.height() <= 0)
-        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-    const QSize room = available.size() - frame;
-    const int menuHeight = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
-    const QSize pages = ui->centralwidget->size();
-    const QSize whole(pages.width(), pages.height() + menuHeight);
-    const bool fits = whole.width() <= room.width() && whole.height() <= room.height();
-
-    if (fits) {
-        if (!m_pagesScroll)
-            return;
-        // Back to the fixed window that holds the pages directly.
-        QWidget *central = m_pagesScroll->takeWidget();
-        setCentralWidget(central);
-        m_pagesScroll = nullptr;
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    } else {
-        if (!m_pagesScroll) {
-            // The pages keep their size and scroll inside a window that fits the screen, so
-            // that every control can still be reached; focus moved by Tab scrolls along.
-            QWidget *focused = focusWidget();
-            m_pagesScroll = new QScrollArea;
-            m_pagesScroll->setObjectName(QStringLiteral("scrlSeiten"));
-            m_pagesScroll->setAccessibleName(QStringLiteral("Seiten"));
-            m_pagesScroll->setFrameShape(QFrame::NoFrame);
-            m_pagesScroll->setFocusPolicy(Qt::NoFocus);
-            m_pagesScroll->setWidget(takeCentralWidget());
-            setCentralWidget(m_pagesScroll);
-            // Whatever moves the focus (Tab, an access key, a message box that hands it back)
-            // brings the whole control into view, not only its text cursor.
-            connect(
-                qApp, &QApplication::focusChanged, m_pagesScroll, [scroll = m_pagesScroll](QWidget *, QWidget *now) {
-                    QWidget *pages = scroll->widget();
-                    if (!now || !pages || !pages->isAncestorOf(now))
-                        return;
-                    const QRect area(now->mapTo(pages, QPoint(0, 0)), now->size());
-                    scroll->ensureVisible(
-                        area.center().x(), area.center().y(), area.width() / 2 + 4, area.height() / 2 + 4);
-                });
-            if (focused)
-                focused->setFocus(Qt::OtherFocusReason);
-            layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        }
-        // Never larger than the pages themselves, so that no empty margin can appear.
-        setMinimumSize(QSize(200, 150).boundedTo(room));
-        setMaximumSize(whole);
-        resize(whole.boundedTo(room));
-    }
-    // Fully on the screen, with the title bar reachable.
-    QRect placed = frameGeometry();
-    placed.setSize(size() + frame);
-    if (!available.contains(placed)) {
-        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() - placed.width() + 1)));
-        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() - placed.height() + 1)));
-        move(placed.topLeft());
-    }
 }
 
 bool TfrmMain::event(QEvent *event)

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +19,12 @@
 #include <optional>
 
 class QComboBox;
-class QScrollArea;
 class TChainModel;
+class TGameLists;
 class TPageBuff;
 class TPageKette;
 class TPageMenge;
+class TScreenFit;
 class TdmMain;
 class TfrmAnleitung;
 class TfrmTimeCalc;
@@ -95,30 +95,18 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The lists read from the game database.
-    enum class List { Buff, Staetten, Waren };
-
     void wireEvents();
-    // Lets the pages scroll inside the window where the window does not fit its screen.
-    void fitToScreen();
     void pageChanged();
     void showInfoWarning();
-    // Reads one of the three lists.
-    void fillList(List list);
-    // Reads a list again that could not be read before (a database locked at start-up, for
-    // one); a list that was read is left as it is. False when it fails again; the failure
-    // message is shown when tell is set.
-    bool readListAgain(List list, bool tell);
     // The chain's plan as the window has it now, for the settings file.
     settings::ChainPlan chainPlan() const;
-    // Watches a pick list that may need reading again when it is opened.
-    void watchList(QComboBox *box);
+    // Hands the goods over to the chain's page, which takes them when its list is empty.
+    void showChainGoods();
     void FormCloseQuery();
     void FormClose();
 
@@ -145,10 +133,6 @@ private:
     // keeps the one before it, also for a dialog made after the switch.
     std::optional<styles::IconSet> m_glyphSet;
     bool m_activated = false;
-    // Holds the pages while the window is too large for its screen; null while it fits.
-    QScrollArea *m_pagesScroll = nullptr;
-    // The lists whose last reading failed; they are read again when opened or when their
-    // page is shown. The icon set follows once every list is read.
-    QSet<List> m_unreadLists;
-    bool m_glyphsPending = false;
+    TScreenFit *m_screenFit = nullptr;
+    TGameLists *m_lists = nullptr;
 };

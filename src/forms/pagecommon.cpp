@@ -88,8 +88,7 @@ void checkLookup(const NameValueList &found, int rows, Lookup kind)
         QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
     static const QStringList buffNumbers = { QStringLiteral("multiplikator"), QStringLiteral("dauer1"),
         QStringLiteral("dauer2"), QStringLiteral("dauer3") };
-    const QString what
-        = kind == Lookup::Building ? QStringLiteral("Produktionsgebäude") : QStringLiteral("Förderung");
+    const QString what = kind == Lookup::Building ? QStringLiteral("Produktionsgebäude") : QStringLiteral("Förderung");
     const QStringList &numbers = kind == Lookup::Building ? buildingNumbers : buffNumbers;
 
     const QStringList &lines = found.lines();

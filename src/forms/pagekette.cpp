@@ -30,14 +30,10 @@ constexpr int kChainColumnWidths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130
 
 } // namespace
 
-TPageKette::TPageKette(TdmMain *data, TChainModel *chain, const settings::ChainPlan &plan, qsizetype entriesLeftOut,
-    QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::TPageKette>())
-    , m_data(data)
-    , m_chain(chain)
-    , m_keptGood(plan.good)
-    , m_planEntriesLeftOut(entriesLeftOut)
+TPageKette::TPageKette(
+    TdmMain *data, TChainModel *chain, const settings::ChainPlan &plan, qsizetype entriesLeftOut, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TPageKette>()), m_data(data), m_chain(chain), m_keptGood(plan.good),
+      m_planEntriesLeftOut(entriesLeftOut)
 {
     ui->setupUi(this);
     describeByHints(this);
