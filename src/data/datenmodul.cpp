@@ -13,8 +13,6 @@
 
 #include <iterator>
 
-TdmMain *dmMain = nullptr;
-
 namespace {
 
 // The file name as SQLite takes it: UTF-8 on Windows, where SQLite turns it into the system's

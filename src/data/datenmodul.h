@@ -72,5 +72,3 @@ private:
 
     sqlite3 *SqlCon = nullptr;
 };
-
-extern TdmMain *dmMain;
