@@ -147,12 +147,17 @@ QStringList pageState()
     add(QStringLiteral("LaufzeitInSek"), QString::number(frmMain->LaufzeitInSek));
     add(QStringLiteral("EndDateTime"), frmMain->timeCalc()->EndDateTime.toString(Qt::ISODateWithMs));
     add(QStringLiteral("BuffRange"), QString::number(frmMain->timeCalc()->BuffRange));
-    for (const QString &line : frmMain->slProduktion.lines())
-        add(QStringLiteral("slProduktion"), line);
-    for (const QString &line : frmMain->slProduktion2.lines())
-        add(QStringLiteral("slProduktion2"), line);
-    for (const QString &line : frmMain->slFoerderung.lines())
-        add(QStringLiteral("slFoerderung"), line);
+    for (const auto &[kept, row] : { std::pair{ "slProduktion", &frmMain->slProduktion },
+             std::pair{ "slProduktion2", &frmMain->slProduktion2 } }) {
+        add(QLatin1String(kept),
+            QStringList{ row->name, row->prodZeit, row->good, row->goodsCount, row->ingredient1, row->ingredient1Count,
+                row->ingredient2, row->ingredient2Count, row->maxLevel }
+                .join(QLatin1Char('|')));
+    }
+    const BuffRow &buff = frmMain->slFoerderung;
+    add(QStringLiteral("slFoerderung"),
+        QStringList{ buff.name, buff.multiplier, buff.durations[0], buff.durations[1], buff.durations[2] }.join(
+            QLatin1Char('|')));
     return state;
 }
 

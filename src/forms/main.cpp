@@ -71,10 +71,9 @@ bool secondsValid(const QLineEdit *edit)
     return seconds >= 0 && seconds <= 59;
 }
 
-calc::ProductionRow productionRow(const NameValueList &list)
+calc::ProductionRow productionRow(const BuildingRow &row)
 {
-    return { list.value(u"prodgut_name0"), list.value(u"prodgut_anzahl0"), list.value(u"zutat1_name0"),
-        list.value(u"zutat1_anzahl0"), list.value(u"zutat2_name0"), list.value(u"zutat2_anzahl0") };
+    return { row.good, row.goodsCount, row.ingredient1, row.ingredient1Count, row.ingredient2, row.ingredient2Count };
 }
 
 // Suspends repainting of a list while it is refilled and resumes it on every path out,
@@ -114,34 +113,6 @@ void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
 Failure notFound(const QString &name)
 {
     return Failure(QStringLiteral("%1 wurde in der Datenbank nicht gefunden").arg(calc::quotedName(name)));
-}
-
-const QString kBuilding = QStringLiteral("Produktionsgebäude");
-const QString kBuff = QStringLiteral("Förderung");
-// The whole numbers of a row that the page reads as counts, durations or levels.
-const QStringList kBuildingNumbers = { QStringLiteral("prodgut_anzahl"), QStringLiteral("zutat1_anzahl"),
-    QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
-const QStringList kBuffNumbers
-    = { QStringLiteral("multiplikator"), QStringLiteral("dauer1"), QStringLiteral("dauer2"), QStringLiteral("dauer3") };
-
-// Everything a lookup gave is checked before the page shows or keeps any of it: every value
-// of every row for its length, and the numbers of row 0, the row the calculations read.
-void checkLookup(const NameValueList &found, int rows, const QString &kind, const QStringList &numbers)
-{
-    const QStringList &lines = found.lines();
-    const qsizetype perRow = lines.size() / rows;
-    for (int row = 0; row < rows; ++row) {
-        const QString suffix = QString::number(row);
-        const QString origin = kind + QLatin1Char(' ') + calc::quotedName(found.value(QStringLiteral("name") + suffix));
-        for (qsizetype i = row * perRow; i < (row + 1) * perRow; ++i) {
-            const QStringView line(lines.at(i));
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            calc::checkStoredLength(line.left(equals).chopped(suffix.size()), line.sliced(equals + 1), origin);
-        }
-    }
-    const QString origin = kind + QLatin1Char(' ') + calc::quotedName(found.value(u"name0"));
-    for (const QString &column : numbers)
-        calc::checkStoredCount(column, found.value(column + QLatin1Char('0')), origin);
 }
 
 // A user's pick that is undone unless it went through: the list goes back to the item it
@@ -456,9 +427,9 @@ void TfrmMain::FormCreate(const QString &programFolder, const QString &styleInUs
         m_terminate = true;
         return;
     }
-    slProduktion.clear();
-    slProduktion2.clear();
-    slFoerderung.clear();
+    slProduktion = {};
+    slProduktion2 = {};
+    slFoerderung = {};
     LoadRegisteredStyles();
     const QFileInfo config(ConfigFileName);
     if (config.exists() && !config.isDir()) {
@@ -722,9 +693,9 @@ void TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    slProduktion.clear();
-    slProduktion2.clear();
-    slFoerderung.clear();
+    slProduktion = {};
+    slProduktion2 = {};
+    slFoerderung = {};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -744,15 +715,15 @@ void TfrmMain::cbxStaettenChange(QObject *sender)
 {
     Pick pick(ui->cbxStaetten, m_shownStaetten);
     const QString name = ui->cbxStaetten->currentText();
-    NameValueList found;
-    const int rows = dmMain->GetGebaeude(name, found);
-    if (rows == 0)
+    const QList<BuildingRow> found = dmMain->GetGebaeude(name);
+    if (found.isEmpty())
         throw notFound(name);
-    checkLookup(found, rows, kBuilding, kBuildingNumbers);
-    const calc::LevelList levels = calc::levelList(name, found.value(u"max_stufen0"));
+    // Of several buildings with the name, the first is the one computed with.
+    checkCounts(found.constFirst());
+    const calc::LevelList levels = calc::levelList(name, found.constFirst().maxLevel);
 
-    slProduktion = std::move(found);
-    InsertProdZeit(sender, slProduktion.value(u"prod_zeit_min0"));
+    slProduktion = found.constFirst();
+    InsertProdZeit(sender, slProduktion.prodZeit);
     showLevels(ui->cbxStufe, levels, false);
     pick.done();
 }
@@ -765,8 +736,7 @@ int TfrmMain::buffChoice() const
 void TfrmMain::updateBuffDuration()
 {
     const int k = buffChoice();
-    const QString key = QStringLiteral("dauer%1%2").arg(k + 1).arg(0);
-    LaufzeitInMin = k < 0 ? 0 : calc::wholeNumberOr(slFoerderung.value(key), 0);
+    LaufzeitInMin = k < 0 ? 0 : calc::wholeNumberOr(slFoerderung.durations[k], 0);
     LaufzeitInSek = qint64(LaufzeitInMin) * 60;
 }
 
@@ -774,17 +744,16 @@ void TfrmMain::cbxBuffChange(QObject *sender)
 {
     Pick pick(ui->cbxBuff, m_shownBuff);
     const QString name = ui->cbxBuff->currentText();
-    NameValueList found;
-    const int rows = dmMain->GetFoerderung(name, found);
-    if (rows == 0)
+    const QList<BuffRow> found = dmMain->GetFoerderung(name);
+    if (found.isEmpty())
         throw notFound(name);
-    checkLookup(found, rows, kBuff, kBuffNumbers);
+    checkCounts(found.constFirst());
 
-    slFoerderung = std::move(found);
-    ui->lblBuffwert->setText(slFoerderung.value(u"multiplikator0") + QStringLiteral("-fach Buff"));
+    slFoerderung = found.constFirst();
+    ui->lblBuffwert->setText(slFoerderung.multiplier + QStringLiteral("-fach Buff"));
     // A friend's buff may not exist; the item stays selected even when it gets disabled.
-    ui->rgrpBuffItem1->setEnabled(slFoerderung.value(u"dauer20") != QLatin1String("0"));
-    ui->rgrpBuffItem2->setEnabled(slFoerderung.value(u"dauer30") != QLatin1String("0"));
+    ui->rgrpBuffItem1->setEnabled(slFoerderung.durations[1] != QLatin1String("0"));
+    ui->rgrpBuffItem2->setEnabled(slFoerderung.durations[2] != QLatin1String("0"));
     updateBuffDuration();
     if (buffChoice() >= 0)
         rgrpBuffClick(sender);
@@ -824,8 +793,8 @@ void TfrmMain::btnCalcClick(QObject *sender)
     const calc::ProductionRow row = productionRow(slProduktion);
     if (!CheckValues(sender))
         return;
-    const QStringList lines = calc::yieldLines({ row, slFoerderung.value(u"multiplikator0"),
-        ui->cbxStufe->currentText(), ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek });
+    const QStringList lines = calc::yieldLines({ row, slFoerderung.multiplier, ui->cbxStufe->currentText(),
+        ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek });
     setPlainLines(ui->mmoErg, lines);
 }
 
@@ -850,21 +819,20 @@ void TfrmMain::cbxWarenChange(QObject *sender)
 {
     Pick pick(ui->cbxWaren, m_shownWaren);
     const QString good = ui->cbxWaren->currentText();
-    NameValueList found;
-    const int producers = dmMain->GetProduzenten(good, found);
-    if (producers == 0)
+    const QList<BuildingRow> found = dmMain->GetProduzenten(good);
+    if (found.isEmpty())
         throw notFound(good);
-    checkLookup(found, producers, kBuilding, kBuildingNumbers);
+    checkCounts(found.constFirst());
     QStringList names;
-    for (int i = 0; i < producers; ++i)
-        names.append(found.value(QStringLiteral("name%1").arg(i)));
-    const calc::LevelList levels = calc::levelList(found.value(u"name0"), found.value(u"max_stufen0"));
+    for (const BuildingRow &producer : found)
+        names.append(producer.name);
+    const calc::LevelList levels = calc::levelList(found.constFirst().name, found.constFirst().maxLevel);
 
-    slProduktion2 = std::move(found);
+    slProduktion2 = found.constFirst();
     ui->edtGebaeude->clear();
-    ui->edtGebaeude->setEnabled(producers >= 2);
+    ui->edtGebaeude->setEnabled(found.size() >= 2);
     ui->edtGebaeude->addItems(names);
-    InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
+    InsertProdZeit(sender, slProduktion2.prodZeit);
     ui->edtGebaeude->setCurrentIndex(0);
     m_shownGebaeude = 0;
     showLevels(ui->cbxStufe2, levels, true);
@@ -875,15 +843,14 @@ void TfrmMain::edtGebaeudeChange(QObject *sender)
 {
     Pick pick(ui->edtGebaeude, m_shownGebaeude);
     const QString building = ui->edtGebaeude->currentText();
-    NameValueList found;
-    const int rows = dmMain->GetProduzent(ui->cbxWaren->currentText(), building, found);
-    if (rows == 0)
+    const QList<BuildingRow> found = dmMain->GetProduzent(ui->cbxWaren->currentText(), building);
+    if (found.isEmpty())
         throw notFound(building);
-    checkLookup(found, rows, kBuilding, kBuildingNumbers);
-    const calc::LevelList levels = calc::levelList(found.value(u"name0"), found.value(u"max_stufen0"));
+    checkCounts(found.constFirst());
+    const calc::LevelList levels = calc::levelList(found.constFirst().name, found.constFirst().maxLevel);
 
-    slProduktion2 = std::move(found);
-    InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
+    slProduktion2 = found.constFirst();
+    InsertProdZeit(sender, slProduktion2.prodZeit);
     showLevels(ui->cbxStufe2, levels, true);
     pick.done();
 }

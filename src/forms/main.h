@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/chain.h"
-#include "data/namevaluelist.h"
+#include "data/datenmodul.h"
 #include "settings/plan.h"
 #include "styles/styles.h"
 
@@ -62,9 +62,9 @@ public:
 
     // Each page keeps the building it shows: page 1 computes with slProduktion, page 2
     // with slProduktion2, so a pick on one page never changes the result of the other.
-    NameValueList slProduktion;
-    NameValueList slProduktion2;
-    NameValueList slFoerderung;
+    BuildingRow slProduktion;
+    BuildingRow slProduktion2;
+    BuffRow slFoerderung;
 
     // Page 1
     void cbxStaettenChange(QObject *sender);
