@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,30 @@
 #endif
 
 namespace testsupport {
+
+// The program's long-lived objects as the test reaches them: the main window, the data module
+// and the start-time dialog (null until first needed, and null while the program does not run).
+inline TfrmMain *mainWindow()
+{
+    return frmMain;
+}
+inline TdmMain *dataModule()
+{
+    return dmMain;
+}
+inline TfrmTimeCalc *timeCalcDialog()
+{
+    return frmTimeCalc;
+}
+
+// A control of the main window by its object name; null (and a warning) when there is none.
+template <typename Control = QWidget> Control *control(const char *objectName)
+{
+    Control *found = mainWindow() ? mainWindow()->findChild<Control *>(QLatin1String(objectName)) : nullptr;
+    if (!found)
+        qWarning("no control %s", objectName);
+    return found;
+}
 
 // The schema of the game database and a small set of rows most tests can use.
 inline const char *const kSchema = kGameSchema;
@@ -140,7 +165,7 @@ private:
             }
             if (box->defaultButton())
                 s.defaultButton = box->defaultButton()->text();
-            s.mainWindowShown = frmMain && frmMain->isVisible();
+            s.mainWindowShown = mainWindow() && mainWindow()->isVisible();
             s.geometry = box->frameGeometry();
             if (box->screen())
                 s.screen = box->screen()->availableGeometry();
@@ -232,7 +257,7 @@ public:
         ModalWatcher watcher;
         running = velmar::startProgram(dir.path() + QLatin1Char('/'));
         startupBoxes = watcher.seen;
-        if (running && !QTest::qWaitForWindowExposed(frmMain))
+        if (running && !QTest::qWaitForWindowExposed(mainWindow()))
             qWarning("the main window was not shown");
         return running;
     }
@@ -260,7 +285,7 @@ public:
     }
     Ui::TfrmMain *ui() const
     {
-        return frmMain->form();
+        return mainWindow()->form();
     }
 
     QTemporaryDir userFolders;
@@ -277,6 +302,17 @@ inline bool pick(QComboBox *box, const QString &text)
         return false;
     box->setCurrentIndex(index);
     Q_EMIT box->activated(index);
+    return true;
+}
+
+// Ends the desktop session as the session manager does when the user logs off or shuts the
+// machine down: the application is asked to save its data. False when it has no session manager.
+inline bool endDesktopSession()
+{
+    auto *manager = qApp->findChild<QSessionManager *>();
+    if (!manager)
+        return false;
+    Q_EMIT qApp->commitDataRequest(*manager);
     return true;
 }
 

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void yieldFailures_data();
     void yieldFailures();
 
+    void runtimeWorkedExample_data();
     void runtimeWorkedExample();
     void runtimeLineCount_data();
     void runtimeLineCount();
@@ -462,43 +463,59 @@ void TestCalc::yieldFailures()
     QCOMPARE(failureOf([&] { calc::yieldLines(input); }), failure);
 }
 
+void TestCalc::runtimeWorkedExample_data()
+{
+    QTest::addColumn<QString>("ingredient1Count");
+    QTest::addColumn<QString>("ingredient2Count");
+    QTest::addColumn<QList<QStringList>>("needs"); // the ingredient lines of each block, no buff first
+
+    // 100 goods at 2 per cycle (1 per cycle at level 2) and 5 minutes per cycle: 50, 25, 17,
+    // 13 and 10 cycles.
+    QTest::newRow("3 Baumstamm per cycle")
+        << QStringLiteral("3") << QString()
+        << QList<QStringList>{ { QStringLiteral("300 Baumstamm") }, { QStringLiteral("150 Baumstamm") },
+               { QStringLiteral("102 Baumstamm") }, { QStringLiteral("78 Baumstamm") },
+               { QStringLiteral("60 Baumstamm") } };
+    QTest::newRow("2 Baumstamm per cycle")
+        << QStringLiteral("2") << QString()
+        << QList<QStringList>{ { QStringLiteral("200 Baumstamm") }, { QStringLiteral("100 Baumstamm") },
+               { QStringLiteral("68 Baumstamm") }, { QStringLiteral("52 Baumstamm") },
+               { QStringLiteral("40 Baumstamm") } };
+    QTest::newRow("3 Baumstamm and 1 Harz per cycle")
+        << QStringLiteral("3") << QStringLiteral("1")
+        << QList<QStringList>{ { QStringLiteral("300 Baumstamm"), QStringLiteral("100 Harz") },
+               { QStringLiteral("150 Baumstamm"), QStringLiteral("50 Harz") },
+               { QStringLiteral("102 Baumstamm"), QStringLiteral("34 Harz") },
+               { QStringLiteral("78 Baumstamm"), QStringLiteral("26 Harz") },
+               { QStringLiteral("60 Baumstamm"), QStringLiteral("20 Harz") } };
+}
+
 void TestCalc::runtimeWorkedExample()
 {
-    // 100 goods at 2 per cycle and 5 minutes per cycle: 50, 25, 17, 13 and 10 cycles.
-    const QStringList lines = calc::runtimeLines(runtimeInput(row(QStringLiteral("1"), QStringLiteral("3")),
-        QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("00")));
-    const QString space = QStringLiteral(" ");
-    const QString resources = QStringLiteral("An Ressourcen werden benötigt:");
-    const QStringList expected{
+    QFETCH(QString, ingredient1Count);
+    QFETCH(QString, ingredient2Count);
+    QFETCH(QList<QStringList>, needs);
+
+    const QStringList lines
+        = calc::runtimeLines(runtimeInput(row(QStringLiteral("1"), ingredient1Count, ingredient2Count),
+            QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("00")));
+    const QStringList durations{
         QStringLiteral("Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Holzbretter zu produzieren."),
-        space,
-        resources,
-        QStringLiteral("300 Baumstamm"),
-        space,
-        space,
         QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."),
-        space,
-        resources,
-        QStringLiteral("150 Baumstamm"),
-        space,
-        space,
         QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."),
-        space,
-        resources,
-        QStringLiteral("102 Baumstamm"),
-        space,
-        space,
         QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."),
-        space,
-        resources,
-        QStringLiteral("78 Baumstamm"),
-        space,
-        space,
         QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."),
-        space,
-        resources,
-        QStringLiteral("60 Baumstamm"),
     };
+    // Each block: its duration, a blank line, the resources with "und" between two; two blank
+    // lines between blocks.
+    const QString space = QStringLiteral(" ");
+    QStringList expected;
+    for (qsizetype i = 0; i < durations.size(); ++i) {
+        if (i > 0)
+            expected << space << space;
+        expected << durations.at(i) << space << QStringLiteral("An Ressourcen werden benötigt:")
+                 << needs.at(i).join(QStringLiteral("\nund\n")).split(QLatin1Char('\n'));
+    }
     QCOMPARE(lines, expected);
 }
 

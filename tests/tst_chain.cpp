@@ -1,6 +1,7 @@
 // The production chain's arithmetic: which goods a target quantity needs, in whole cycles,
 // with loops, goods from stock, the user's choices and the limits of 64-bit numbers.
 
+#include "calc/calc.h"
 #include "calc/chain.h"
 #include "calc/failure.h"
 
@@ -350,7 +351,7 @@ private Q_SLOTS:
         const ChainResult result
             = compute(catalogue, QStringLiteral("Brot"), 100, { { QStringLiteral("Brot"), choice } });
         const ChainRow &brot = result.rows.at(0);
-        QCOMPARE(calc::chainLevelTexts(brot.firstLevel, brot.highestLevel),
+        QCOMPARE(calc::levelTexts(brot.firstLevel, brot.highestLevel),
             (QStringList{ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
         QCOMPARE(brot.level, level);
         QCOMPARE(brot.cycles, cycles);
@@ -1104,65 +1105,6 @@ private Q_SLOTS:
         }
         QCOMPARE(loopRows, kLoop);
         QCOMPARE(result.buildings, 2 * kLoop - 1);
-    }
-
-    void rateTexts_data()
-    {
-        QTest::addColumn<qint64>("hundredths");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << qint64(700) << QStringLiteral("7");
-        QTest::newRow("tenths") << qint64(1250) << QStringLiteral("12,5");
-        QTest::newRow("hundredths") << qint64(34) << QStringLiteral("0,34");
-        QTest::newRow("one hundredth") << qint64(1) << QStringLiteral("0,01");
-        QTest::newRow("none") << qint64(0) << QStringLiteral("0");
-        QTest::newRow("thousands") << qint64(9375050) << QStringLiteral("93.750,5");
-        QTest::newRow("millions") << qint64(123456789) << QStringLiteral("1.234.567,89");
-    }
-
-    void rateTexts()
-    {
-        QFETCH(qint64, hundredths);
-        QFETCH(QString, text);
-        QCOMPARE(calc::chainRateText(hundredths), text);
-        QCOMPARE(calc::chainRateText(hundredths, false), QString(text).remove(QLatin1Char('.')));
-    }
-
-    void numberTexts_data()
-    {
-        QTest::addColumn<qint64>("number");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("0") << qint64(0) << QStringLiteral("0");
-        QTest::newRow("999") << qint64(999) << QStringLiteral("999");
-        QTest::newRow("1000") << qint64(1000) << QStringLiteral("1.000");
-        QTest::newRow("93750") << qint64(93750) << QStringLiteral("93.750");
-        QTest::newRow("123423") << qint64(123423) << QStringLiteral("123.423");
-        QTest::newRow("1234567") << qint64(1234567) << QStringLiteral("1.234.567");
-        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << QStringLiteral("9.223.372.036.854.775.807");
-        QTest::newRow("-1000") << qint64(-1000) << QStringLiteral("-1.000");
-        QTest::newRow("-100") << qint64(-100) << QStringLiteral("-100");
-    }
-
-    void numberTexts()
-    {
-        QFETCH(qint64, number);
-        QFETCH(QString, text);
-        QCOMPARE(calc::chainNumberText(number), text);
-    }
-
-    void loadTexts()
-    {
-        QCOMPARE(calc::chainLoadText(833), QStringLiteral("83,3"));
-        QCOMPARE(calc::chainLoadText(1000), QStringLiteral("100"));
-        QCOMPARE(calc::chainLoadText(5), QStringLiteral("0,5"));
-    }
-
-    void buffTexts()
-    {
-        QCOMPARE(calc::chainBuffText(1), QStringLiteral("—"));
-        QCOMPARE(calc::chainBuffText(4), QStringLiteral("4-fach"));
-        for (qint32 buff = 1; buff <= calc::kChainMaxBuff; ++buff)
-            QCOMPARE(calc::chainBuffFromText(calc::chainBuffText(buff)), buff);
-        QCOMPARE(calc::chainBuffFromText(QStringLiteral("6-fach")), 0);
     }
 
 private:

@@ -4,6 +4,8 @@
 
 #include "fileio.h"
 #include "forms/chainmodel.h"
+#include "settings/inifile.h"
+#include "settings/plan.h"
 #include "styles/focusmark.h"
 #include "styles/styles.h"
 #include "testsupport.h"
@@ -20,6 +22,7 @@
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -1587,6 +1590,48 @@ private Q_SLOTS:
         QCOMPARE(shownRows(), kWorkedExample);
         QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
         QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
+    }
+
+    // The window is closed while a long chain is still being computed: the program ends
+    // without a failure message and without waiting for the chain, and the settings file gets
+    // the target and the plan the page showed, the choice made before included.
+    void closedWhileComputing()
+    {
+        const QByteArray before = "[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\n\xC3\x9C"
+                                  "bernehmen=0\r\n";
+        Program program;
+        QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows + overlappingLoops(3000), before));
+        QVERIFY(program.startupBoxes.isEmpty());
+        auto *tabs = testsupport::control<QTabWidget>("PageControl1");
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
+        QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Gebaeude, QStringLiteral("Backstube")));
+
+        typeInto(testsupport::control<QLineEdit>("edtKetteMenge"), QStringLiteral("5"));
+        QVERIFY(pick(testsupport::control<QComboBox>("cbxKetteWare"), QStringLiteral("Gut 0")));
+        QTest::mouseClick(testsupport::control<QPushButton>("btnKetteBerechnen"), Qt::LeftButton);
+        QTRY_VERIFY(testsupport::control<QPushButton>("btnKetteAbbrechen")->isVisible());
+        QVERIFY(chain()->isBusy());
+
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+        QVERIFY(!testsupport::mainWindow()->isVisible());
+        const QByteArray written = readBytes(program.configPath());
+        program.end();
+        QVERIFY(!testsupport::mainWindow());
+
+        QVERIFY2(written.startsWith(before), written.constData());
+        const settings::PlanReading reading = settings::readPlan(settings::IniFile::read(program.configPath()));
+        QCOMPARE(reading.entriesLeftOut, 0);
+        QCOMPARE(reading.plan.quantity, QStringLiteral("5"));
+        QCOMPARE(reading.plan.good, QStringLiteral("Gut 0"));
+        QVERIFY(!reading.plan.perHour);
+        QVERIFY(reading.plan.stock.isEmpty());
+        QCOMPARE(reading.plan.choices.keys(), QList<QString>{ QStringLiteral("Brot") });
+        QCOMPARE(reading.plan.choices.value(QStringLiteral("Brot")).building, QStringLiteral("Backstube"));
+        // The chain's own connection is gone with it: nothing is left beside the database.
+        QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{ QStringLiteral("fennrath.db3"), QStringLiteral("velmarrozedide.cfg") }));
     }
 
     // After a chain was shown, the database goes wrong before the next calculation.

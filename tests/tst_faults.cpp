@@ -223,6 +223,23 @@ void expectFailedPick(const QString &listName, const QString &item, const QStrin
         QVERIFY2(!negative.match(text).hasMatch(), qPrintable(text));
 }
 
+// The rows of the test's table are added to the standard ones; with both pages in use, the
+// pick of the table's item in its list reads a value that is refused with the table's message.
+void valueRefusedOnPick()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, list);
+    QFETCH(QString, item);
+    QFETCH(QString, message);
+
+    Program program;
+    QVERIFY(program.start(QByteArray(kSchema) + kRows + rows, kTakeOverOn));
+    pickAll();
+    if (QTest::currentTestFailed())
+        return;
+    expectFailedPick(list, item, message);
+}
+
 } // namespace
 
 class TestFaults : public QObject {
@@ -502,17 +519,7 @@ void TestFaults::negativeValue_data()
 
 void TestFaults::negativeValue()
 {
-    QFETCH(QByteArray, rows);
-    QFETCH(QString, list);
-    QFETCH(QString, item);
-    QFETCH(QString, message);
-
-    Program program;
-    QVERIFY(program.start(QByteArray(kSchema) + kRows + rows, kTakeOverOn));
-    pickAll();
-    if (QTest::currentTestFailed())
-        return;
-    expectFailedPick(list, item, message);
+    valueRefusedOnPick();
 }
 
 void TestFaults::longValue_data()
@@ -568,17 +575,7 @@ void TestFaults::longValue_data()
 
 void TestFaults::longValue()
 {
-    QFETCH(QByteArray, rows);
-    QFETCH(QString, list);
-    QFETCH(QString, item);
-    QFETCH(QString, message);
-
-    Program program;
-    QVERIFY(program.start(QByteArray(kSchema) + kRows + rows, kTakeOverOn));
-    pickAll();
-    if (QTest::currentTestFailed())
-        return;
-    expectFailedPick(list, item, message);
+    valueRefusedOnPick();
 }
 
 void TestFaults::thousandCharactersTaken()

@@ -1,6 +1,7 @@
 // Page "Laufzeit für Menge": picking a good and its building, the input check, the result
 // lines for a target quantity and the keys Enter and Escape, all through the real window.
 
+#include "calc/calc.h"
 #include "testsupport.h"
 
 #include <QLineEdit>
@@ -12,11 +13,14 @@
 #include <QTest>
 
 using testsupport::answering;
+using testsupport::control;
 using testsupport::itemsOf;
 using testsupport::pick;
 using testsupport::Program;
 using testsupport::SeenBox;
 using testsupport::typeInto;
+
+Q_DECLARE_METATYPE(calc::ProductionRow)
 
 namespace {
 
@@ -142,8 +146,8 @@ private Q_SLOTS:
     void inputCheck_data();
     void inputCheck();
 
-    void resultLinesOfOneIngredient();
-    void resultLinesOfTwoIngredients();
+    void workedExample_data();
+    void workedExample();
     void cyclesRoundUp_data();
     void cyclesRoundUp();
     void resultShowsFirstLine();
@@ -375,51 +379,63 @@ void TestPage2::inputCheck()
 // ---------------------------------------------------------------------------------------
 // Results
 
-void TestPage2::resultLinesOfOneIngredient()
+void TestPage2::workedExample_data()
 {
-    Program program;
-    QVERIFY(startOnPage2(program));
-    // 100 Bretter at 2 per cycle: 50 cycles of 5 minutes.
-    QVERIFY(fillPage2(QStringLiteral("100"), QStringLiteral("Bretter"), QStringLiteral("2"), QStringLiteral("5"),
-        QStringLiteral("0")));
-    QVERIFY(calculate().isEmpty());
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<calc::ProductionRow>("stored"); // its producer's row as the database has it
+    QTest::addColumn<QStringList>("needs"); // the ingredient lines of each block, no buff first
 
-    const QString space = QStringLiteral(" ");
-    const QString need = QStringLiteral("An Ressourcen werden benötigt:");
-    const QStringList expected = { kHundredBretter, space, need, QStringLiteral("200 Baumstamm"), space, space,
-        QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."), space, need, QStringLiteral("100 Baumstamm"),
-        space, space, QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."), space, need,
-        QStringLiteral("68 Baumstamm"), space, space, QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."),
-        space, need, QStringLiteral("52 Baumstamm"), space, space,
-        QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."), space, need, QStringLiteral("40 Baumstamm") };
-    QCOMPARE(expected.size(), 28);
-    QCOMPARE(resultLines(), expected);
-    QVERIFY(ui()->mmoErgebnis->isReadOnly());
+    // 100 of a good at 2 per cycle (level 2) and 5 minutes per cycle: 50, 25, 17, 13 and 10 cycles.
+    QTest::newRow("one ingredient") << QStringLiteral("Bretter")
+                                    << calc::ProductionRow{ QStringLiteral("Bretter"), QStringLiteral("1"),
+                                           QStringLiteral("Baumstamm"), QStringLiteral("2"), QString(), QString() }
+                                    << QStringList{ QStringLiteral("200 Baumstamm"), QStringLiteral("100 Baumstamm"),
+                                           QStringLiteral("68 Baumstamm"), QStringLiteral("52 Baumstamm"),
+                                           QStringLiteral("40 Baumstamm") };
+    QTest::newRow("two ingredients")
+        << QStringLiteral("Brot")
+        << calc::ProductionRow{ QStringLiteral("Brot"), QStringLiteral("1"), QStringLiteral("Mehl"),
+               QStringLiteral("3"), QStringLiteral("Wasser"), QStringLiteral("1") }
+        << QStringList{ QStringLiteral("300 Mehl"), QStringLiteral("und"), QStringLiteral("100 Wasser"),
+               QStringLiteral("150 Mehl"), QStringLiteral("und"), QStringLiteral("50 Wasser"),
+               QStringLiteral("102 Mehl"), QStringLiteral("und"), QStringLiteral("34 Wasser"),
+               QStringLiteral("78 Mehl"), QStringLiteral("und"), QStringLiteral("26 Wasser"), QStringLiteral("60 Mehl"),
+               QStringLiteral("und"), QStringLiteral("20 Wasser") };
 }
 
-void TestPage2::resultLinesOfTwoIngredients()
+void TestPage2::workedExample()
 {
+    // The figures of each line are the calculation's, checked on their own; the page adds the
+    // building's row read from the database, the boxes' values, and the lines shown as they
+    // come, the first one on top, in a box that cannot be typed into.
+    QFETCH(QString, good);
+    QFETCH(calc::ProductionRow, stored);
+    QFETCH(QStringList, needs);
     Program program;
     QVERIFY(startOnPage2(program));
-    QVERIFY(fillPage2(
-        QStringLiteral("100"), QStringLiteral("Brot"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("0")));
+    QVERIFY(fillPage2(QStringLiteral("100"), good, QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("0")));
     QVERIFY(calculate().isEmpty());
 
-    const QString space = QStringLiteral(" ");
-    const QString need = QStringLiteral("An Ressourcen werden benötigt:");
-    const QString also = QStringLiteral("und");
-    const QStringList expected
-        = { QStringLiteral("Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Brot zu produzieren."), space, need,
-              QStringLiteral("300 Mehl"), also, QStringLiteral("100 Wasser"), space, space,
-              QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."), space, need,
-              QStringLiteral("150 Mehl"), also, QStringLiteral("50 Wasser"), space, space,
-              QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."), space, need,
-              QStringLiteral("102 Mehl"), also, QStringLiteral("34 Wasser"), space, space,
-              QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."), space, need, QStringLiteral("78 Mehl"),
-              also, QStringLiteral("26 Wasser"), space, space, QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten ."),
-              space, need, QStringLiteral("60 Mehl"), also, QStringLiteral("20 Wasser") };
-    QCOMPARE(expected.size(), 38);
-    QCOMPARE(resultLines(), expected);
+    const QStringList lines = resultLines();
+    QCOMPARE(lines.constFirst(),
+        QStringLiteral("Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 %1 zu produzieren.").arg(good));
+    QCOMPARE(durationLines(lines).mid(1),
+        (QStringList{ QStringLiteral("Mit 2-fach Buff dauert es 2 Stunden 5 Minuten ."),
+            QStringLiteral("Mit 3-fach Buff dauert es 1 Stunde 25 Minuten ."),
+            QStringLiteral("Mit 4-fach Buff dauert es 1 Stunde 5 Minuten ."),
+            QStringLiteral("Mit 5-fach Buff dauert es 50 Minuten .") }));
+    QStringList shownNeeds;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i) == QStringLiteral("An Ressourcen werden benötigt:")) {
+            for (qsizetype j = i + 1; j < lines.size() && lines.at(j) != QStringLiteral(" "); ++j)
+                shownNeeds << lines.at(j);
+        }
+    }
+    QCOMPARE(shownNeeds, needs);
+    QCOMPARE(lines,
+        calc::runtimeLines(
+            { stored, QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("0") }));
+    QVERIFY(control<QPlainTextEdit>("mmoErgebnis")->isReadOnly());
 }
 
 void TestPage2::cyclesRoundUp_data()

@@ -36,7 +36,7 @@ QColor windowColourOf(const QString &style)
 
 QAction *styleEntry(const QString &name)
 {
-    for (QAction *entry : frmMain->form()->mnuFarben->actions()) {
+    for (QAction *entry : mainWindow()->form()->mnuFarben->actions()) {
         if (entry->text() == name)
             return entry;
     }
@@ -60,6 +60,8 @@ private Q_SLOTS:
     void takeOverOnlyWhileOptionIsOn();
     void failedWriteIsToldAndTheProgramCloses_data();
     void failedWriteIsToldAndTheProgramCloses();
+    void sessionEndSavesWhatTheWindowShows_data();
+    void sessionEndSavesWhatTheWindowShows();
 
     void styleMenu();
     void switchRestylesEveryWindowAtOnce();
@@ -278,23 +280,70 @@ void TestPreferences::failedWriteIsToldAndTheProgramCloses()
     QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
+void TestPreferences::sessionEndSavesWhatTheWindowShows_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the settings file at start; null: no file
+    QTest::addColumn<bool>("changed"); // the user changed style, option and chain target
+    QTest::addColumn<QByteArray>("saved"); // the file after the session's end
+    QTest::addColumn<QByteArray>("closed"); // and after "Silver" was picked and the window closed
+
+    const QByteArray target = "[Produktionskette]\r\nZielmenge=20\r\nWare=Bretter\r\n";
+    QTest::newRow("changed in this run")
+        << QByteArray("; Kommentar\r\n[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n") << true
+        << "; Kommentar\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n" + target
+        << "; Kommentar\r\n[Schema]\r\nStyle=Silver\r\n[Produktionszeit]\r\nÜbernehmen=1\r\n" + target;
+    QTest::newRow("no file yet, nothing changed")
+        << QByteArray() << false << QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n")
+        << QByteArray("[Schema]\r\nStyle=Silver\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n");
+}
+
+void TestPreferences::sessionEndSavesWhatTheWindowShows()
+{
+    // Logging off or shutting down asks the program to save: the settings file gets what the
+    // window shows, the window stays open, and the close that follows writes what changed since.
+    QFETCH(QByteArray, before);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, saved);
+    QFETCH(QByteArray, closed);
+    Program program;
+    QVERIFY(
+        program.start(QByteArray(kSchema) + kRows, before.isNull() ? std::nullopt : std::optional<QByteArray>(before)));
+    auto *tabs = control<QTabWidget>("PageControl1");
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(2);
+    if (changed) {
+        styleEntry(QStringLiteral("Light"))->trigger();
+        QCOMPARE(answering([] { control<QAction>("mnuProdzeituebernahme")->trigger(); }).size(), 1);
+        typeInto(control<QLineEdit>("edtKetteMenge"), QStringLiteral("20"));
+        QVERIFY(pick(control<QComboBox>("cbxKetteWare"), QStringLiteral("Bretter")));
+    }
+
+    bool asked = false;
+    QVERIFY(answering([&asked] { asked = endDesktopSession(); }).isEmpty());
+    QVERIFY(asked);
+    QCOMPARE(readBytes(program.configPath()), saved);
+    QVERIFY(mainWindow()->isVisible());
+
+    styleEntry(QStringLiteral("Silver"))->trigger();
+    QVERIFY(answering([] { mainWindow()->close(); }).isEmpty());
+    QCOMPARE(readBytes(program.configPath()), closed);
+}
+
 void TestPreferences::styleMenu()
 {
+    // The menu lists the styles in the styles' own order, one numbered entry each, none ticked.
     Program program;
     QVERIFY(program.start());
     const QList<QAction *> entries = program.ui()->mnuFarben->actions();
-    QStringList captions, names;
+    QStringList captions, names, expectedNames;
     for (const QAction *entry : entries) {
         captions.append(entry->text());
         names.append(entry->objectName());
+        expectedNames.append(QStringLiteral("mnuStil%1").arg(expectedNames.size() + 1));
         QVERIFY(!entry->isChecked());
     }
-    QCOMPARE(captions,
-        (QStringList{ "Windows", "Metropolis UI Dark", "Iceberg Classico", "Aqua Light Slate", "Silver", "Carbon",
-            "Metropolis UI Blue", "Light", "Emerald Light Slate" }));
-    QCOMPARE(names,
-        (QStringList{ "mnuStil1", "mnuStil2", "mnuStil3", "mnuStil4", "mnuStil5", "mnuStil6", "mnuStil7", "mnuStil8",
-            "mnuStil9" }));
+    QCOMPARE(captions, styles::registeredStyleNames());
+    QCOMPARE(names, expectedNames);
 }
 
 void TestPreferences::switchRestylesEveryWindowAtOnce()
@@ -325,38 +374,48 @@ void TestPreferences::iconSetsFollowTheStyleGroups()
         return picture(ui->btnCalc->icon()) == picture(styles::icon(calculator))
             && picture(ui->btnClose->icon()) == picture(styles::icon(exit))
             && picture(ui->btnCalcTargetDateTime->icon()) == picture(styles::icon(clock))
-            && picture(frmMain->timeCalc()->form()->btnCalcTime->icon()) == picture(styles::icon(timeArrow))
-            && picture(frmMain->timeCalc()->form()->btnCloseDialog->icon()) == picture(styles::icon(remove));
+            && picture(mainWindow()->timeCalc()->form()->btnCalcTime->icon()) == picture(styles::icon(timeArrow))
+            && picture(mainWindow()->timeCalc()->form()->btnCloseDialog->icon()) == picture(styles::icon(remove));
     };
-    auto lightSet
-        = [&] { return shows("calculator", "emergency-exit_white", "clock", "time_arrow_white", "delete_white"); };
-    auto darkSet = [&] {
-        return shows("calculator_black", "emergency-exit_black", "clock_black", "time_arrow_black", "delete_black");
+    auto showsSet = [&](styles::IconSet set) {
+        return set == styles::IconSet::Light
+            ? shows("calculator", "emergency-exit_white", "clock", "time_arrow_white", "delete_white")
+            : shows("calculator_black", "emergency-exit_black", "clock_black", "time_arrow_black", "delete_black");
     };
     const QImage fixedCalc = picture(ui->btnCalc2->icon());
-    QVERIFY(lightSet()); // Carbon at start
-    styleEntry(QStringLiteral("Silver"))->trigger();
-    QVERIFY(lightSet());
-    styleEntry(QStringLiteral("Light"))->trigger();
-    QVERIFY(darkSet());
-    styleEntry(QStringLiteral("Silver"))->trigger();
-    QVERIFY(darkSet());
-    styleEntry(QStringLiteral("Metropolis UI Dark"))->trigger();
-    QVERIFY(lightSet());
-    styleEntry(QStringLiteral("Windows"))->trigger();
-    QVERIFY(darkSet());
-    QCOMPARE(picture(ui->btnCalc2->icon()), fixedCalc);
+    QVERIFY(showsSet(*styles::iconSetFor(QStringLiteral("Carbon")))); // the style at start
+
+    // Every style after one of each set: its own set, or for a style without one the set
+    // shown before it.
+    const QStringList names = styles::registeredStyleNames();
+    QString lightStyle, darkStyle, withoutSet;
+    for (const QString &name : names) {
+        const std::optional<styles::IconSet> set = styles::iconSetFor(name);
+        QString &example = !set ? withoutSet : *set == styles::IconSet::Light ? lightStyle : darkStyle;
+        if (example.isEmpty())
+            example = name;
+    }
+    QVERIFY(!lightStyle.isEmpty() && !darkStyle.isEmpty() && !withoutSet.isEmpty());
+    for (const QString &before : { lightStyle, darkStyle }) {
+        for (const QString &name : names) {
+            styleEntry(before)->trigger();
+            styleEntry(name)->trigger();
+            const styles::IconSet expected = styles::iconSetFor(name).value_or(*styles::iconSetFor(before));
+            QVERIFY2(showsSet(expected), qPrintable(name + QLatin1String(" after ") + before));
+            QCOMPARE(picture(ui->btnCalc2->icon()), fixedCalc);
+        }
+    }
 
     // The start-time dialog is made when first opened: after a switch to a style without an
     // icon set of its own it shows the set in use, like the main window.
     program.end();
     Program later;
     QVERIFY(later.start());
-    styleEntry(QStringLiteral("Light"))->trigger();
-    styleEntry(QStringLiteral("Silver"))->trigger();
-    QVERIFY(!frmTimeCalc);
+    styleEntry(darkStyle)->trigger();
+    styleEntry(withoutSet)->trigger();
+    QVERIFY(!timeCalcDialog());
     ui = later.ui();
-    QVERIFY(darkSet());
+    QVERIFY(showsSet(styles::IconSet::Dark));
 }
 
 void TestPreferences::unknownSavedStyle()

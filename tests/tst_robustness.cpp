@@ -2,9 +2,11 @@
 // what is wrong in its failure message or input error report, computes nothing wrong and
 // leaves the file exactly as it was.
 #include "fileio.h"
+#include "forms/chainmodel.h"
 #include "permissions.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace testsupport;
@@ -248,6 +252,7 @@ private Q_SLOTS:
     void hostileDatabase();
     void logOfAnotherProgramIsNotWritten();
     void readOnlyDatabase();
+    void gameDatabaseUnchangedByARun();
 };
 
 void TestRobustness::hostileDatabase_data()
@@ -577,6 +582,61 @@ void TestRobustness::readOnlyDatabase()
     QCOMPARE(program.ui()->cbxBuff->count(), 2);
     program.end();
     QCOMPARE(readBytes(path), before);
+}
+
+void TestRobustness::gameDatabaseUnchangedByARun()
+{
+    // A whole run on an ordinary database: every pick and calculation of the first two pages,
+    // the start-time dialog, a chain as a quantity and per hour, then the close. The program
+    // only reads: the file keeps its bytes and its time stamp, and no journal is left beside it.
+    Program program;
+    QVERIFY(program.dir.isValid());
+    const QString path = program.databasePath();
+    QVERIFY(makeDatabase(path,
+        QByteArray(kSchema) + standardRows()
+            + "INSERT INTO produktionsgebaeude VALUES (4, 'Mine', '2:00', 'Erz', 5, '', 0, NULL, NULL, 2);\n"));
+    const QByteArray content = readBytes(path);
+    const QDateTime stamp(QDate(2021, 3, 14), QTime(15, 9, 26, 535));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(program.run());
+    QVERIFY(program.startupBoxes.isEmpty());
+
+    Run picked;
+    exercise(program, picked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(picked.boxes.isEmpty());
+    QCOMPARE(picked.page1.size(), picked.page1Tries);
+    QCOMPARE(picked.page2.size(), picked.page2Tries);
+    QVERIFY(picked.clockPresses > 0);
+    QCOMPARE(picked.startTimes.size(), picked.clockPresses);
+
+    auto *tabs = control<QTabWidget>("PageControl1");
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(2);
+    const auto computed = [] {
+        return QTest::qWaitFor([] { return !mainWindow()->chainModel()->isBusy(); }, 20000)
+            && control<QTableView>("tvKette")->model()->rowCount() == 2;
+    };
+    QVERIFY(answering([&] {
+        typeInto(control<QLineEdit>("edtKetteMenge"), QStringLiteral("20"));
+        QVERIFY(pick(control<QComboBox>("cbxKetteWare"), QStringLiteral("Bretter")));
+        QTest::mouseClick(control<QPushButton>("btnKetteBerechnen"), Qt::LeftButton);
+        QVERIFY(computed());
+        control<QCheckBox>("chkKetteProStunde")->click();
+        QVERIFY(computed());
+    }).isEmpty());
+
+    QVERIFY(answering([] { mainWindow()->close(); }).isEmpty());
+    program.end();
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(QFileInfo(path).lastModified(), stamp);
+    QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{ QStringLiteral("fennrath.db3"), QStringLiteral("velmarrozedide.cfg") }));
 }
 
 QTEST_MAIN(TestRobustness)

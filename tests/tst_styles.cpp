@@ -18,16 +18,13 @@
 
 namespace {
 
-const QStringList OwnStyles = {
-    QStringLiteral("Metropolis UI Dark"),
-    QStringLiteral("Iceberg Classico"),
-    QStringLiteral("Aqua Light Slate"),
-    QStringLiteral("Silver"),
-    QStringLiteral("Carbon"),
-    QStringLiteral("Metropolis UI Blue"),
-    QStringLiteral("Light"),
-    QStringLiteral("Emerald Light Slate"),
-};
+// The program's own styles: every one in the menu but "Windows", the system's look.
+QStringList ownStyles()
+{
+    QStringList names = styles::registeredStyleNames();
+    names.removeAll(QStringLiteral("Windows"));
+    return names;
+}
 
 using styles::contrast;
 
@@ -171,7 +168,7 @@ void TestStyles::everyStyleHasItsOwnLook()
 void TestStyles::ownStylesRunOnFusion_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &name : OwnStyles)
+    for (const QString &name : ownStyles())
         QTest::newRow(qPrintable(name)) << name;
 }
 
@@ -300,7 +297,7 @@ void TestStyles::windowsRestoresTheSystemLook()
 void TestStyles::contrastIsReadable_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &name : OwnStyles)
+    for (const QString &name : ownStyles())
         QTest::newRow(qPrintable(name)) << name;
 }
 
@@ -343,7 +340,7 @@ void TestStyles::contrastIsReadable()
 void TestStyles::iconSetReadsOnButtons_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &name : OwnStyles) {
+    for (const QString &name : ownStyles()) {
         if (styles::iconSetFor(name))
             QTest::newRow(qPrintable(name)) << name;
     }

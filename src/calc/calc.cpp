@@ -147,21 +147,31 @@ QString durationTextOfMinutes(qint64 minutes)
 LevelList levelList(const QString &buildingName, const QString &maxLevelText)
 {
     const qint32 highest = wholeNumberOr(maxLevelText, 1);
-    // The fairy-tale castle starts at level 5; every other building at level 1.
-    const qint32 first = buildingName == QStringLiteral("Märchenschloss") ? 5 : 1;
-
-    const qint64 count = qint64(highest) - first + 1;
-    if (count > kMaxLevelItems)
+    const qint32 first = firstLevelOf(buildingName);
+    if (tooManyLevels(first, highest))
         throw Failure(QStringLiteral("Die höchste Ausbaustufe %1 in der Datenbank ist zu groß").arg(highest));
 
     LevelList list;
-    if (count <= 0)
-        return list;
-    list.items.reserve(count);
-    for (qint32 level = first; level <= highest; ++level)
-        list.items.append(QString::number(level));
-    list.selected = 0;
+    list.items = levelTexts(first, highest);
+    if (!list.items.isEmpty())
+        list.selected = 0;
     return list;
+}
+
+qint32 firstLevelOf(const QString &buildingName)
+{
+    // The fairy-tale castle starts at level 5; every other building at level 1.
+    return buildingName == QStringLiteral("Märchenschloss") ? 5 : 1;
+}
+
+QStringList levelTexts(qint32 first, qint32 highest)
+{
+    QStringList texts;
+    if (highest >= first)
+        texts.reserve(qsizetype(highest) - first + 1);
+    for (qint64 level = first; level <= highest; ++level)
+        texts.append(QString::number(level));
+    return texts;
 }
 
 QString quotedName(const QString &name)

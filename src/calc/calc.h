@@ -41,6 +41,15 @@ struct LevelList {
 // building a list nobody could use.
 inline constexpr qint32 kMaxLevelItems = 10000;
 LevelList levelList(const QString &buildingName, const QString &maxLevelText);
+// The level a building starts at: 5 for the fairy-tale castle, 1 for every other building.
+qint32 firstLevelOf(const QString &buildingName);
+// Whether the levels from first to highest are more than a level list holds.
+constexpr bool tooManyLevels(qint32 first, qint32 highest)
+{
+    return qint64(highest) - first + 1 > kMaxLevelItems;
+}
+// The texts of the levels from first to highest, none when highest lies below first.
+QStringList levelTexts(qint32 first, qint32 highest);
 
 // Values from the game database are checked where a pick takes them. A text longer than
 // kMaxStoredLength characters would keep the window busy laying it out for seconds, and a

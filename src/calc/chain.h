@@ -165,17 +165,6 @@ ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target,
 ChainResult computeChainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel = {});
 
-// A whole number as the page shows it, its digits grouped by threes with dots: "93.750".
-QString chainNumberText(qint64 number);
-// A rate of hundredths as the page shows it: "12,5", "0,34", "7", "1.234,5"; without the
-// group dots where grouped is false (for a spreadsheet).
-QString chainRateText(qint64 hundredths, bool grouped = true);
-// A load of thousandths in per cent: "99,5", "100".
-QString chainLoadText(qint64 permille);
-
-// The texts of the levels from first to highest, for a level editor.
-QStringList chainLevelTexts(qint32 first, qint32 highest);
-
 // Seconds of a stored cycle time "m:ss"; none when it is not of that form.
 std::optional<qint64> storedCycleSeconds(const QString &prodZeit);
 
@@ -185,18 +174,23 @@ qint64 chainMinutes(qint64 seconds);
 // The duration text of such minutes, "1 Stunde 18 Minuten", without blanks around it.
 QString chainDurationText(qint64 seconds);
 
-// "—" for no buff, otherwise "k-fach".
-QString chainBuffText(qint32 buff);
-// The buff of such a text, 0 when it is none of them.
-qint32 chainBuffFromText(const QString &text);
+// A part of a stored choice that the buildings of the database no longer offer.
+struct ChainLostPart {
+    enum class Kind {
+        Building, // the chosen building does not make the good; its level goes with it
+        Level, // the level lies outside the building's levels
+        Buff, // a buff the page does not offer
+    };
+    Kind kind = Kind::Building;
+    QString building; // Building: the building chosen; Level: the building whose levels it left
+    qint32 value = 0; // Level: the level; Buff: the buff
+};
 
 // A stored choice checked against the buildings of the database. The parts they no longer
-// offer go back to their defaults in inEffect and are named in lost: a building that does
-// not make the good ("Gebäude 'Mühle'", its level goes with it), a level outside the
-// building's levels ("Stufe 7 von 'Mühle'"), a buff the page does not offer ("Buff 9-fach").
+// offer go back to their defaults in inEffect and are listed in lost.
 struct ChainChoiceCheck {
     ChainChoice inEffect;
-    QStringList lost;
+    QList<ChainLostPart> lost;
 };
 ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice);
 // The choices in effect of a whole plan.

@@ -1,6 +1,8 @@
 #include "chainmodel.h"
 
 #include "calc/calc.h"
+#include "forms/chaintexts.h"
+#include "forms/framedcheckbox.h"
 #include "forms/guard.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@ QStringList buffTexts()
 {
     QStringList texts;
     for (qint32 buff = 1; buff <= calc::kChainMaxBuff; ++buff)
-        texts << calc::chainBuffText(buff);
+        texts << chaintexts::buffText(buff);
     return texts;
 }
 
@@ -103,7 +105,10 @@ void TChainModel::tellLostChoices()
         if (check.lost.isEmpty())
             continue;
         m_toldLost.insert(it.key(), it.value());
-        lines.append(calc::quotedName(it.key()) + QStringLiteral(": ") + check.lost.join(QStringLiteral(", ")));
+        QStringList lost;
+        for (const calc::ChainLostPart &part : check.lost)
+            lost.append(chaintexts::lostText(part));
+        lines.append(calc::quotedName(it.key()) + QStringLiteral(": ") + lost.join(QStringLiteral(", ")));
     }
     if (lines.isEmpty())
         return;
@@ -413,10 +418,10 @@ QString TChainModel::summary() const
         ? QString()
         : QStringLiteral("ohne %1: Produktionszeit nicht lesbar").arg(unreadable.join(QStringLiteral(", ")));
     if (m_result.perHour) {
-        QString line = QStringLiteral("Für ") + calc::chainNumberText(m_quantity) + QLatin1Char(' ') + m_target
+        QString line = QStringLiteral("Für ") + chaintexts::numberText(m_quantity) + QLatin1Char(' ') + m_target
             + QStringLiteral(" pro Stunde ")
             + (m_result.buildings == 1 ? QStringLiteral("arbeitet ") : QStringLiteral("arbeiten "))
-            + calc::chainNumberText(m_result.buildings) + QStringLiteral(" Gebäude");
+            + chaintexts::numberText(m_result.buildings) + QStringLiteral(" Gebäude");
         if (!without.isEmpty())
             line += QStringLiteral(" (") + without + QLatin1Char(')');
         return line;
@@ -455,7 +460,7 @@ QString TChainModel::tabSeparated() const
             else if (column == Fuer)
                 cells << copiedCell(consumersOf(row, false).join(kPartSeparator));
             else if (m_perHour && column == Laufzeit)
-                cells << (row.buildings ? calc::chainLoadText(row.loadPermille) : QString());
+                cells << (row.buildings ? chaintexts::loadText(row.loadPermille) : QString());
             else if (column == Buff)
                 cells << (row.kind == calc::ChainRow::Kind::Produced && row.buff > 1 ? cellText(row, column)
                                                                                      : QString());
@@ -486,8 +491,8 @@ int TChainModel::columnCount(const QModelIndex &parent) const
 QString TChainModel::amountText(qint64 amount, bool grouped) const
 {
     if (m_perHour)
-        return calc::chainRateText(amount, grouped);
-    return grouped ? calc::chainNumberText(amount) : QString::number(amount);
+        return chaintexts::rateText(amount, grouped);
+    return grouped ? chaintexts::numberText(amount) : QString::number(amount);
 }
 
 QStringList TChainModel::consumersOf(const calc::ChainRow &row, bool grouped) const
@@ -513,7 +518,7 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
 {
     using Kind = calc::ChainRow::Kind;
     const auto number
-        = [grouped](qint64 value) { return grouped ? calc::chainNumberText(value) : QString::number(value); };
+        = [grouped](qint64 value) { return grouped ? chaintexts::numberText(value) : QString::number(value); };
     if (column == Ware)
         return row.good;
     // The check box of column Lager has no text of its own.
@@ -541,11 +546,11 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
         case Anzahl:
             return row.buildings ? number(*row.buildings) : QString();
         case Zyklen:
-            return calc::chainRateText(row.cycles, grouped);
+            return chaintexts::rateText(row.cycles, grouped);
         case Produziert:
-            return row.capacity ? calc::chainRateText(*row.capacity, grouped) : QString();
+            return row.capacity ? chaintexts::rateText(*row.capacity, grouped) : QString();
         case Laufzeit:
-            return row.buildings ? calc::chainLoadText(row.loadPermille) + QStringLiteral(" %") : QString();
+            return row.buildings ? chaintexts::loadText(row.loadPermille) + QStringLiteral(" %") : QString();
         default:
             break;
         }
@@ -556,7 +561,7 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
     case Stufe:
         return QString::number(row.level);
     case Buff:
-        return calc::chainBuffText(row.buff);
+        return chaintexts::buffText(row.buff);
     case Anzahl:
         return number(row.count);
     case Zyklen:
@@ -593,7 +598,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         // The level list is made when an editor asks for it: a chain of thousands of goods
         // with thousands of levels each would otherwise hold millions of texts.
         if (column == Stufe)
-            return calc::chainLevelTexts(row.firstLevel, row.highestLevel);
+            return calc::levelTexts(row.firstLevel, row.highestLevel);
         if (column == Buff)
             return buffTexts();
         return {};
@@ -739,9 +744,9 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
             break;
         }
         case Buff:
-            if (calc::chainBuffFromText(text) == 0)
+            if (chaintexts::buffOfText(text) == 0)
                 return false;
-            choice.buff = calc::chainBuffFromText(text);
+            choice.buff = chaintexts::buffOfText(text);
             break;
         case Anzahl: {
             if (m_perHour)
@@ -781,18 +786,11 @@ void TChainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     initStyleOption(&item, index);
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
-    if (box.width() < 3 || box.height() < 3)
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
     const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
     const QPalette::ColorRole role
         = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-    painter->setPen(QPen(option.palette.color(group, role), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(box.adjusted(0, 0, -1, -1));
-    painter->restore();
+    paintCheckBoxFrame(*painter, style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget),
+        option.palette.color(group, role));
 }
 
 QWidget *TChainDelegate::createEditor(

@@ -8,11 +8,19 @@ void TFramedCheckBox::paintEvent(QPaintEvent *event)
     QCheckBox::paintEvent(event);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QPainter painter(this);
+    paintCheckBoxFrame(painter, style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this),
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+}
+
+void paintCheckBoxFrame(QPainter &painter, const QRect &box, const QColor &colour)
+{
     if (box.width() < 3 || box.height() < 3)
         return;
-    QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.restore();
 }

@@ -42,21 +42,23 @@ const QString OwnLooksBaseStyle = QStringLiteral("fusion");
 struct StyleEntry {
     QString name;
     QString file; // empty: the system look
+    // Light pictures on the dark styles, dark ones on the light styles; none keeps the icons shown.
+    std::optional<IconSet> icons;
 };
 
 // Menu order of the "&Farben" menu.
 const std::array<StyleEntry, 9> &styleTable()
 {
     static const std::array<StyleEntry, 9> table = { {
-        { QStringLiteral("Windows"), QString() },
-        { QStringLiteral("Metropolis UI Dark"), QStringLiteral(":/styles/metropolis-ui-dark.json") },
-        { QStringLiteral("Iceberg Classico"), QStringLiteral(":/styles/iceberg-classico.json") },
-        { QStringLiteral("Aqua Light Slate"), QStringLiteral(":/styles/aqua-light-slate.json") },
-        { QStringLiteral("Silver"), QStringLiteral(":/styles/silver.json") },
-        { QStringLiteral("Carbon"), QStringLiteral(":/styles/carbon.json") },
-        { QStringLiteral("Metropolis UI Blue"), QStringLiteral(":/styles/metropolis-ui-blue.json") },
-        { QStringLiteral("Light"), QStringLiteral(":/styles/light.json") },
-        { QStringLiteral("Emerald Light Slate"), QStringLiteral(":/styles/emerald-light-slate.json") },
+        { QStringLiteral("Windows"), QString(), IconSet::Dark },
+        { QStringLiteral("Metropolis UI Dark"), QStringLiteral(":/styles/metropolis-ui-dark.json"), IconSet::Light },
+        { QStringLiteral("Iceberg Classico"), QStringLiteral(":/styles/iceberg-classico.json"), IconSet::Dark },
+        { QStringLiteral("Aqua Light Slate"), QStringLiteral(":/styles/aqua-light-slate.json"), IconSet::Dark },
+        { QStringLiteral("Silver"), QStringLiteral(":/styles/silver.json"), std::nullopt },
+        { QStringLiteral("Carbon"), QStringLiteral(":/styles/carbon.json"), IconSet::Light },
+        { QStringLiteral("Metropolis UI Blue"), QStringLiteral(":/styles/metropolis-ui-blue.json"), IconSet::Light },
+        { QStringLiteral("Light"), QStringLiteral(":/styles/light.json"), IconSet::Dark },
+        { QStringLiteral("Emerald Light Slate"), QStringLiteral(":/styles/emerald-light-slate.json"), IconSet::Dark },
     } };
     return table;
 }
@@ -302,17 +304,8 @@ void activateStyle(const QString &name)
 
 std::optional<IconSet> iconSetFor(const QString &styleName)
 {
-    const QString name = styleName.toLower();
-    if (name == QLatin1String("carbon") || name == QLatin1String("metropolis ui dark")
-        || name == QLatin1String("metropolis ui blue")) {
-        return IconSet::Light;
-    }
-    if (name == QLatin1String("windows") || name == QLatin1String("iceberg classico")
-        || name == QLatin1String("aqua light slate") || name == QLatin1String("light")
-        || name == QLatin1String("emerald light slate")) {
-        return IconSet::Dark;
-    }
-    return std::nullopt;
+    const StyleEntry *entry = findStyle(styleName);
+    return entry ? entry->icons : std::nullopt;
 }
 
 QIcon icon(const QString &pictureName)
