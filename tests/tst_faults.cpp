@@ -148,12 +148,17 @@ QStringList pageState()
     add(QStringLiteral("LaufzeitInSek"), QString::number(testsupport::mainWindow()->pageBuff()->LaufzeitInSek));
     add(QStringLiteral("EndDateTime"), testsupport::mainWindow()->timeCalc()->EndDateTime.toString(Qt::ISODateWithMs));
     add(QStringLiteral("BuffRange"), QString::number(testsupport::mainWindow()->timeCalc()->BuffRange));
-    for (const QString &line : testsupport::mainWindow()->pageBuff()->slProduktion.lines())
-        add(QStringLiteral("slProduktion"), line);
-    for (const QString &line : testsupport::mainWindow()->pageMenge()->slProduktion2.lines())
-        add(QStringLiteral("slProduktion2"), line);
-    for (const QString &line : testsupport::mainWindow()->pageBuff()->slFoerderung.lines())
-        add(QStringLiteral("slFoerderung"), line);
+    for (const auto &[kept, row] : { std::pair{ "slProduktion", &testsupport::mainWindow()->pageBuff()->slProduktion },
+             std::pair{ "slProduktion2", &testsupport::mainWindow()->pageMenge()->slProduktion2 } }) {
+        add(QLatin1String(kept),
+            QStringList{ row->name, row->prodZeit, row->good, row->goodsCount, row->ingredient1, row->ingredient1Count,
+                row->ingredient2, row->ingredient2Count, row->maxLevel }
+                .join(QLatin1Char('|')));
+    }
+    const BuffRow &buff = testsupport::mainWindow()->pageBuff()->slFoerderung;
+    add(QStringLiteral("slFoerderung"),
+        QStringList{ buff.name, buff.multiplier, buff.durations[0], buff.durations[1], buff.durations[2] }.join(
+            QLatin1Char('|')));
     return state;
 }
 

@@ -71,14 +71,23 @@ void TestPageAlone::runtimeForQuantity_data()
     QTest::addColumn<QString>("firstLine");
 
     // Two Bretter per cycle of 5 minutes: 50 cycles for 100.
-    QTest::newRow("first producer, level 2") << "Bretter" << "Sägewerk" << "2" << "100"
+    QTest::newRow("first producer, level 2") << "Bretter"
+                                             << "Sägewerk"
+                                             << "2"
+                                             << "100"
                                              << "Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Bretter zu "
                                                 "produzieren.";
-    QTest::newRow("second producer, level 1") << "Bretter" << "Zimmerei" << "1" << "100"
+    QTest::newRow("second producer, level 1") << "Bretter"
+                                              << "Zimmerei"
+                                              << "1"
+                                              << "100"
                                               << "Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Bretter zu "
                                                  "produzieren.";
     // One Brot per cycle: 100 cycles of 5 minutes.
-    QTest::newRow("one producer, level 1") << "Brot" << "Bäckerei" << "1" << "100"
+    QTest::newRow("one producer, level 1") << "Brot"
+                                           << "Bäckerei"
+                                           << "1"
+                                           << "100"
                                            << "Ohne Buff dauert es 8 Stunden 20 Minuten  um 100 Brot zu "
                                               "produzieren.";
 }

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void germanWithoutLocaleSetting();
     void executeSelect();
     void executeSelectKeepsParametersAsText();
+    void rowsReadByColumnName();
     void engineFailuresEndTheHandler();
     void missingTableLeavesLaterListsEmpty();
     void listsAreFilteredAndSorted();
@@ -138,6 +139,35 @@ void TestStartup::executeSelect()
     list.clear();
     dm.ExecuteSelect(QStringLiteral("select wert from t order by id"), {}, list);
     QCOMPARE(list.lines(), (QStringList{ "wert0=2,5", "wert1=1234567,125" }));
+}
+
+void TestStartup::rowsReadByColumnName()
+{
+    // A game database of another make: its columns in another order, one more, one missing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fennrath.db3"));
+    QVERIFY(makeDatabase(path,
+        "CREATE TABLE produktionsgebaeude (max_stufen INTEGER, zutat1_anzahl INTEGER, notiz TEXT, name TEXT, "
+        "prodgut_name TEXT, zutat1_name TEXT, prodgut_anzahl INTEGER, prod_zeit_min TEXT, id INTEGER);"
+        "INSERT INTO produktionsgebaeude VALUES (8, 2, 'x', 'Mühle', 'Mehl', 'Weizen', 1, '5:00', 1);"
+        "INSERT INTO produktionsgebaeude VALUES (NULL, 3, '', 'Große Mühle', 'Mehl', 'Weizen', 2, '4:30', 2);"
+        "CREATE TABLE foerderungen (dauer3 INTEGER, name TEXT, multiplikator INTEGER, dauer1 INTEGER, "
+        "dauer2 INTEGER, id INTEGER);"
+        "INSERT INTO foerderungen VALUES (0, 'Erntefest', 3, 720, 1440, 1);"));
+    TdmMain dm;
+    dm.dbName = path;
+
+    const QList<BuildingRow> producers = dm.GetProduzenten(QStringLiteral("Mehl"));
+    QCOMPARE(producers.size(), 2);
+    QCOMPARE(producers.at(0), (BuildingRow{ "Mühle", "5:00", "Mehl", "1", "Weizen", "2", QString(), QString(), "8" }));
+    QCOMPARE(producers.at(1).maxLevel, QString());
+    QCOMPARE(dm.GetProduzent(QStringLiteral("Mehl"), QStringLiteral("Große Mühle")), producers.mid(1));
+    QCOMPARE(dm.GetGebaeude(QStringLiteral("Mühle")), producers.mid(0, 1));
+    QVERIFY(dm.GetGebaeude(QStringLiteral("Bäckerei")).isEmpty());
+
+    const QList<BuffRow> buffs = dm.GetFoerderung(QStringLiteral("Erntefest"));
+    QCOMPARE(buffs.size(), 1);
+    QCOMPARE(buffs.constFirst(), (BuffRow{ "Erntefest", "3", { "720", "1440", "0" } }));
 }
 
 void TestStartup::executeSelectKeepsParametersAsText()
@@ -256,7 +286,7 @@ void TestStartup::onlyUserPicksRunHandlers()
     auto *ui = program.ui();
     ui->cbxStaetten->setCurrentIndex(ui->cbxStaetten->findText(QStringLiteral("Sägewerk")));
     QCOMPARE(ui->cbxStufe->count(), 0);
-    QCOMPARE(testsupport::mainWindow()->pageBuff()->slProduktion.count(), 0);
+    QVERIFY(testsupport::mainWindow()->pageBuff()->slProduktion.name.isEmpty());
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
     QCOMPARE(itemsOf(ui->cbxStufe), (QStringList{ "1", "2", "3", "4", "5" }));
     QCOMPARE(ui->cbxStufe->currentText(), QStringLiteral("1"));
@@ -458,7 +488,7 @@ void TestStartup::everyClosePathEnds()
     QVERIFY(testsupport::mainWindow()->testAttribute(Qt::WA_QuitOnClose));
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
-    QCOMPARE(testsupport::mainWindow()->pageBuff()->slProduktion.count(), 0);
+    QVERIFY(testsupport::mainWindow()->pageBuff()->slProduktion.name.isEmpty());
     // The preferences are written on the way out.
     QVERIFY(QFile::exists(program.configPath()));
 }

@@ -112,8 +112,8 @@ void TPageBuff::setGlyphs(styles::IconSet set)
 
 void TPageBuff::clearRows()
 {
-    slProduktion.clear();
-    slFoerderung.clear();
+    slProduktion = {};
+    slFoerderung = {};
 }
 
 void TPageBuff::fillBuffList()
@@ -132,15 +132,17 @@ void TPageBuff::cbxStaettenChange(QObject *sender)
 {
     Pick pick(ui->cbxStaetten, m_shownStaetten);
     const QString name = ui->cbxStaetten->currentText();
-    NameValueList found;
-    const int rows = m_data->GetGebaeude(name, found);
-    if (rows == 0)
+    // The data module has checked every value of every row for its length; of several buildings
+    // with the name the first is the one computed with, and its counts are checked before the
+    // page shows or keeps any of it.
+    const QList<BuildingRow> found = m_data->GetGebaeude(name);
+    if (found.isEmpty())
         throw notFound(name);
-    checkLookup(found, rows, Lookup::Building);
-    const calc::LevelList levels = calc::levelList(name, found.value(u"max_stufen0"));
+    checkCounts(found.constFirst());
+    const calc::LevelList levels = calc::levelList(name, found.constFirst().maxLevel);
 
-    slProduktion = std::move(found);
-    InsertProdZeit(sender, slProduktion.value(u"prod_zeit_min0"));
+    slProduktion = found.constFirst();
+    InsertProdZeit(sender, slProduktion.prodZeit);
     showLevels(ui->cbxStufe, levels, false);
     pick.done();
 }
@@ -153,8 +155,7 @@ int TPageBuff::buffChoice() const
 void TPageBuff::updateBuffDuration()
 {
     const int k = buffChoice();
-    const QString key = QStringLiteral("dauer%1%2").arg(k + 1).arg(0);
-    LaufzeitInMin = k < 0 ? 0 : calc::wholeNumberOr(slFoerderung.value(key), 0);
+    LaufzeitInMin = k < 0 ? 0 : calc::wholeNumberOr(slFoerderung.durations[k], 0);
     LaufzeitInSek = qint64(LaufzeitInMin) * 60;
 }
 
@@ -162,17 +163,16 @@ void TPageBuff::cbxBuffChange(QObject *sender)
 {
     Pick pick(ui->cbxBuff, m_shownBuff);
     const QString name = ui->cbxBuff->currentText();
-    NameValueList found;
-    const int rows = m_data->GetFoerderung(name, found);
-    if (rows == 0)
+    const QList<BuffRow> found = m_data->GetFoerderung(name);
+    if (found.isEmpty())
         throw notFound(name);
-    checkLookup(found, rows, Lookup::Buff);
+    checkCounts(found.constFirst());
 
-    slFoerderung = std::move(found);
-    ui->lblBuffwert->setText(slFoerderung.value(u"multiplikator0") + QStringLiteral("-fach Buff"));
+    slFoerderung = found.constFirst();
+    ui->lblBuffwert->setText(slFoerderung.multiplier + QStringLiteral("-fach Buff"));
     // A friend's buff may not exist; the item stays selected even when it gets disabled.
-    ui->rgrpBuffItem1->setEnabled(slFoerderung.value(u"dauer20") != QLatin1String("0"));
-    ui->rgrpBuffItem2->setEnabled(slFoerderung.value(u"dauer30") != QLatin1String("0"));
+    ui->rgrpBuffItem1->setEnabled(slFoerderung.durations[1] != QLatin1String("0"));
+    ui->rgrpBuffItem2->setEnabled(slFoerderung.durations[2] != QLatin1String("0"));
     updateBuffDuration();
     if (buffChoice() >= 0)
         rgrpBuffClick(sender);
@@ -212,8 +212,8 @@ void TPageBuff::btnCalcClick(QObject *sender)
     const calc::ProductionRow row = productionRow(slProduktion);
     if (!CheckValues(sender))
         return;
-    const QStringList lines = calc::yieldLines({ row, slFoerderung.value(u"multiplikator0"),
-        ui->cbxStufe->currentText(), ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek });
+    const QStringList lines = calc::yieldLines({ row, slFoerderung.multiplier, ui->cbxStufe->currentText(),
+        ui->edtprodmin->text(), ui->edtProdsek->text(), LaufzeitInSek });
     setPlainLines(ui->mmoErg, lines);
 }
 

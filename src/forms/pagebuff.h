@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/namevaluelist.h"
+#include "data/datenmodul.h"
 #include "styles/styles.h"
 
 #include <QDateTime>
@@ -31,8 +31,8 @@ public:
     qint32 LaufzeitInMin = 0;
     qint64 LaufzeitInSek = 0;
     // The building and the buff picked last; the calculation reads them.
-    NameValueList slProduktion;
-    NameValueList slFoerderung;
+    BuildingRow slProduktion;
+    BuffRow slFoerderung;
     // Whether a building's production time is taken over into the time boxes.
     bool TakeOverProdZeit = false;
 

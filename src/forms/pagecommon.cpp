@@ -55,10 +55,9 @@ bool secondsValid(const QLineEdit *edit)
     return seconds >= 0 && seconds <= 59;
 }
 
-calc::ProductionRow productionRow(const NameValueList &list)
+calc::ProductionRow productionRow(const BuildingRow &row)
 {
-    return { list.value(u"prodgut_name0"), list.value(u"prodgut_anzahl0"), list.value(u"zutat1_name0"),
-        list.value(u"zutat1_anzahl0"), list.value(u"zutat2_name0"), list.value(u"zutat2_anzahl0") };
+    return { row.good, row.goodsCount, row.ingredient1, row.ingredient1Count, row.ingredient2, row.ingredient2Count };
 }
 
 void setPlainLines(QPlainTextEdit *box, const QStringList &lines)
@@ -79,32 +78,6 @@ void showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted)
 Failure notFound(const QString &name)
 {
     return Failure(QStringLiteral("%1 wurde in der Datenbank nicht gefunden").arg(calc::quotedName(name)));
-}
-
-void checkLookup(const NameValueList &found, int rows, Lookup kind)
-{
-    // The whole numbers of a row that the page reads as counts, durations or levels.
-    static const QStringList buildingNumbers = { QStringLiteral("prodgut_anzahl"), QStringLiteral("zutat1_anzahl"),
-        QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
-    static const QStringList buffNumbers = { QStringLiteral("multiplikator"), QStringLiteral("dauer1"),
-        QStringLiteral("dauer2"), QStringLiteral("dauer3") };
-    const QString what = kind == Lookup::Building ? QStringLiteral("Produktionsgebäude") : QStringLiteral("Förderung");
-    const QStringList &numbers = kind == Lookup::Building ? buildingNumbers : buffNumbers;
-
-    const QStringList &lines = found.lines();
-    const qsizetype perRow = lines.size() / rows;
-    for (int row = 0; row < rows; ++row) {
-        const QString suffix = QString::number(row);
-        const QString origin = what + QLatin1Char(' ') + calc::quotedName(found.value(QStringLiteral("name") + suffix));
-        for (qsizetype i = row * perRow; i < (row + 1) * perRow; ++i) {
-            const QStringView line(lines.at(i));
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            calc::checkStoredLength(line.left(equals).chopped(suffix.size()), line.sliced(equals + 1), origin);
-        }
-    }
-    const QString origin = what + QLatin1Char(' ') + calc::quotedName(found.value(u"name0"));
-    for (const QString &column : numbers)
-        calc::checkStoredCount(column, found.value(column + QLatin1Char('0')), origin);
 }
 
 Pick::~Pick()

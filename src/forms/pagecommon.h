@@ -6,7 +6,7 @@
 
 #include "calc/calc.h"
 #include "calc/failure.h"
-#include "data/namevaluelist.h"
+#include "data/datenmodul.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +30,8 @@ QString levelMessage();
 bool minutesValid(const QLineEdit *edit);
 bool secondsValid(const QLineEdit *edit);
 
-// The building's row that the calculations read (row 0 of the lookup).
-calc::ProductionRow productionRow(const NameValueList &list);
+// The building's values that the calculations read.
+calc::ProductionRow productionRow(const BuildingRow &row);
 
 void setPlainLines(QPlainTextEdit *box, const QStringList &lines);
 
@@ -43,13 +43,6 @@ void showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted);
 // match nothing. Computing on would take empty values for the row's own, so the pick is
 // undone and the user is told.
 Failure notFound(const QString &name);
-
-// What a lookup is checked as: a building or a buff.
-enum class Lookup { Building, Buff };
-
-// Everything a lookup gave is checked before the page shows or keeps any of it: every value
-// of every row for its length, and the numbers of row 0, the row the calculations read.
-void checkLookup(const NameValueList &found, int rows, Lookup kind);
 
 // A user's pick that is undone unless it went through: the list goes back to the item it
 // showed after its last pick that did. The handlers look up and check everything first and

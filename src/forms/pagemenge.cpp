@@ -62,21 +62,22 @@ void TPageMenge::cbxWarenChange(QObject *sender)
 {
     Pick pick(ui->cbxWaren, m_shownWaren);
     const QString good = ui->cbxWaren->currentText();
-    NameValueList found;
-    const int producers = m_data->GetProduzenten(good, found);
-    if (producers == 0)
+    // The first producer is the one shown and computed with; its counts are checked before the
+    // page shows or keeps any of it (every value's length the data module has checked).
+    const QList<BuildingRow> found = m_data->GetProduzenten(good);
+    if (found.isEmpty())
         throw notFound(good);
-    checkLookup(found, producers, Lookup::Building);
+    checkCounts(found.constFirst());
     QStringList names;
-    for (int i = 0; i < producers; ++i)
-        names.append(found.value(QStringLiteral("name%1").arg(i)));
-    const calc::LevelList levels = calc::levelList(found.value(u"name0"), found.value(u"max_stufen0"));
+    for (const BuildingRow &producer : found)
+        names.append(producer.name);
+    const calc::LevelList levels = calc::levelList(found.constFirst().name, found.constFirst().maxLevel);
 
-    slProduktion2 = std::move(found);
+    slProduktion2 = found.constFirst();
     ui->edtGebaeude->clear();
-    ui->edtGebaeude->setEnabled(producers >= 2);
+    ui->edtGebaeude->setEnabled(found.size() >= 2);
     ui->edtGebaeude->addItems(names);
-    InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
+    InsertProdZeit(sender, slProduktion2.prodZeit);
     ui->edtGebaeude->setCurrentIndex(0);
     m_shownGebaeude = 0;
     showLevels(ui->cbxStufe2, levels, true);
@@ -87,15 +88,14 @@ void TPageMenge::edtGebaeudeChange(QObject *sender)
 {
     Pick pick(ui->edtGebaeude, m_shownGebaeude);
     const QString building = ui->edtGebaeude->currentText();
-    NameValueList found;
-    const int rows = m_data->GetProduzent(ui->cbxWaren->currentText(), building, found);
-    if (rows == 0)
+    const QList<BuildingRow> found = m_data->GetProduzent(ui->cbxWaren->currentText(), building);
+    if (found.isEmpty())
         throw notFound(building);
-    checkLookup(found, rows, Lookup::Building);
-    const calc::LevelList levels = calc::levelList(found.value(u"name0"), found.value(u"max_stufen0"));
+    checkCounts(found.constFirst());
+    const calc::LevelList levels = calc::levelList(found.constFirst().name, found.constFirst().maxLevel);
 
-    slProduktion2 = std::move(found);
-    InsertProdZeit(sender, slProduktion2.value(u"prod_zeit_min0"));
+    slProduktion2 = found.constFirst();
+    InsertProdZeit(sender, slProduktion2.prodZeit);
     showLevels(ui->cbxStufe2, levels, true);
     pick.done();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/namevaluelist.h"
+#include "data/datenmodul.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -26,7 +26,7 @@ public:
 
     // The building this page computes with, apart from the one of page "Menge pro Buff", so
     // that a pick on one page never changes the result of the other.
-    NameValueList slProduktion2;
+    BuildingRow slProduktion2;
     // Whether a building's production time is taken over into the time boxes.
     bool TakeOverProdZeit = false;
 
@@ -44,7 +44,7 @@ public:
     // hands over every key its page leaves, so that this holds wherever the focus is.
     bool keyPressed(QKeyEvent *event);
 
-    void clearRows() { slProduktion2.clear(); }
+    void clearRows() { slProduktion2 = {}; }
 
 Q_SIGNALS:
     void closeRequested();

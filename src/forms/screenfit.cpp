@@ -81,15 +81,14 @@ void TScreenFit::fit()
             m_window->setCentralWidget(m_scroll);
             // Whatever moves the focus (Tab, an access key, a message box that hands it back)
             // brings the whole control into view, not only its text cursor.
-            connect(
-                qApp, &QApplication::focusChanged, m_scroll, [scroll = m_scroll](QWidget *, QWidget *now) {
-                    QWidget *pages = scroll->widget();
-                    if (!now || !pages || !pages->isAncestorOf(now))
-                        return;
-                    const QRect area(now->mapTo(pages, QPoint(0, 0)), now->size());
-                    scroll->ensureVisible(
-                        area.center().x(), area.center().y(), area.width() / 2 + 4, area.height() / 2 + 4);
-                });
+            connect(qApp, &QApplication::focusChanged, m_scroll, [scroll = m_scroll](QWidget *, QWidget *now) {
+                QWidget *pages = scroll->widget();
+                if (!now || !pages || !pages->isAncestorOf(now))
+                    return;
+                const QRect area(now->mapTo(pages, QPoint(0, 0)), now->size());
+                scroll->ensureVisible(
+                    area.center().x(), area.center().y(), area.width() / 2 + 4, area.height() / 2 + 4);
+            });
             if (focused)
                 focused->setFocus(Qt::OtherFocusReason);
             m_window->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
@@ -108,4 +107,3 @@ void TScreenFit::fit()
         m_window->move(placed.topLeft());
     }
 }
-
