@@ -2,8 +2,8 @@
 // pieces of one of its goods at hand: the chain computed once, its cycles simulated in the
 // loop. Target: under 100 ms.
 
-#include "calc/chain.h"
 #include "calc/finishtime.h"
+#include "calc/chain.h"
 
 #include <benchmark/benchmark.h>
 

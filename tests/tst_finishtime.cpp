@@ -57,7 +57,8 @@ std::optional<qint64> referenceFinish(const FinishInput &input)
     const auto checkDone = [&](qint64 second) {
         for (qsizetype g = 0; g < n; ++g) {
             const FinishGood &good = input.goods.at(g);
-            if (good.target > 0 && !done[size_t(g)] && (good.unlimited || good.stock + made[size_t(g)] >= needed[size_t(g)]))
+            if (good.target > 0 && !done[size_t(g)]
+                && (good.unlimited || good.stock + made[size_t(g)] >= needed[size_t(g)]))
                 done[size_t(g)] = second;
         }
     };
@@ -108,7 +109,8 @@ std::optional<qint64> referenceFinish(const FinishInput &input)
                     continue;
                 bool there = true;
                 for (const calc::FinishIngredient &ingredient : good.ingredients) {
-                    if (!input.goods.at(ingredient.good).unlimited && pool[size_t(ingredient.good)] < ingredient.perCycle)
+                    if (!input.goods.at(ingredient.good).unlimited
+                        && pool[size_t(ingredient.good)] < ingredient.perCycle)
                         there = false;
                 }
                 if (!there)
@@ -124,7 +126,8 @@ std::optional<qint64> referenceFinish(const FinishInput &input)
                     && (!good.buffSeconds || second < buffFrom + *good.buffSeconds);
                 --left[size_t(w.good)];
                 busy[size_t(w.good)][size_t(w.building)] = true;
-                running.push_back({ second + *good.seconds, w.good, w.building, buffed ? good.buffedYield : good.yield });
+                running.push_back(
+                    { second + *good.seconds, w.good, w.building, buffed ? good.buffedYield : good.yield });
                 if (*good.seconds == 0)
                     again = true;
             }
@@ -300,7 +303,7 @@ void TestFinishTime::againstReference_data()
     }
     {
         // Three bars a cycle for 150 seconds from the first cycle, one afterwards: the cycles
-        // starting at 0, 60 and 120 yield 9, those at 180 and 240 one each.
+        // starting at 0, 60 and 120 yield three each, those at 180 and 240 one.
         FinishInput input = chainOf({
             { "Werkzeug", 11, 2, 30, 1, { { "Eisenbarren", 1 } } },
             { "Eisenbarren", 5, 1, 60, 1, { { "Eisenerz", 2 } } },
@@ -316,7 +319,8 @@ void TestFinishTime::againstReference_data()
         QTest::newRow("buff from a given second") << input << qint64(360) << QStringList{ "Eisenbarren", "Werkzeug" };
     }
     QTest::newRow("loop started from stock") << provisionsLoop(1) << qint64(170) << QStringList{ "Brot", "Proviant" };
-    QTest::newRow("loop started from more stock") << provisionsLoop(4) << qint64(130) << QStringList{ "Brot", "Proviant" };
+    QTest::newRow("loop started from more stock")
+        << provisionsLoop(4) << qint64(130) << QStringList{ "Brot", "Proviant" };
     {
         // Cycles of no time at all: everything at once.
         FinishInput input = tools(2, 1, 4);
@@ -361,18 +365,21 @@ void TestFinishTime::noFigure_data()
     QTest::addColumn<FinishResult::Reason>("reason");
     QTest::addColumn<QStringList>("goods");
 
-    QTest::newRow("loop without stock")
-        << provisionsLoop(0) << FinishResult::Reason::LoopStuck << QStringList{ "Proviant", "Brot" };
+    QTest::newRow("loop without stock") << provisionsLoop(0) << FinishResult::Reason::LoopStuck
+                                        << QStringList{ "Proviant", "Brot" };
     {
-        // One piece of stock, but a cycle of provisions takes two pieces of bread.
+        // One piece of stock, but a cycle of provisions takes three pieces of bread and a cycle
+        // of bread yields two.
         FinishInput input = provisionsLoop(1);
         goodOf(input, "Proviant").ingredients[0].perCycle = 3;
-        QTest::newRow("loop that stops") << input << FinishResult::Reason::LoopStuck << QStringList{ "Proviant", "Brot" };
+        QTest::newRow("loop that stops") << input << FinishResult::Reason::LoopStuck
+                                         << QStringList{ "Proviant", "Brot" };
     }
     {
         FinishInput input = tools();
         goodOf(input, "Eisenbarren").seconds = std::nullopt;
-        QTest::newRow("cycle time unreadable") << input << FinishResult::Reason::CycleTime << QStringList{ "Eisenbarren" };
+        QTest::newRow("cycle time unreadable")
+            << input << FinishResult::Reason::CycleTime << QStringList{ "Eisenbarren" };
     }
     {
         // Ore in stock for two bars only.

@@ -47,7 +47,6 @@ public:
     FinishResult run();
 
 private:
-    bool targetsMet() const;
     void checkTargets(qsizetype good, qint64 second, qint64 batch);
     void deliver(qint64 batchIndex);
     void handOut(qint64 second);
@@ -64,7 +63,7 @@ private:
     std::vector<qint64> m_pool;
     std::vector<qint64> m_produced;
     std::vector<qint64> m_remaining;
-    std::vector<qint64> m_needed; // at hand and made, for the target to be done
+    std::vector<qint64> m_needed; // what is at hand and made must reach for the target to be done
     std::vector<std::optional<qint64>> m_buffStart;
     std::vector<std::vector<FreeBuildings>> m_free;
     std::vector<Delivery> m_delivery;
@@ -142,9 +141,8 @@ void Simulation::handOut(qint64 second)
     }
     m_dirty.clear();
     // Cycles waiting longest first, then in the order of the chain's rows.
-    std::sort(waiting.begin(), waiting.end(), [](const Waiting &a, const Waiting &b) {
-        return a.since != b.since ? a.since < b.since : a.good < b.good;
-    });
+    std::sort(waiting.begin(), waiting.end(),
+        [](const Waiting &a, const Waiting &b) { return a.since != b.since ? a.since < b.since : a.good < b.good; });
 
     for (const Waiting &entry : waiting) {
         const size_t g = size_t(entry.good);
@@ -180,8 +178,8 @@ void Simulation::handOut(qint64 second)
 
     for (const Waiting &entry : waiting) {
         std::vector<FreeBuildings> &free = m_free[size_t(entry.good)];
-        free.erase(std::remove_if(free.begin(), free.end(), [](const FreeBuildings &f) { return f.count == 0; }),
-            free.end());
+        free.erase(
+            std::remove_if(free.begin(), free.end(), [](const FreeBuildings &f) { return f.count == 0; }), free.end());
     }
 }
 
@@ -440,9 +438,9 @@ FinishInput finishInputOf(const ChainResult &chain, const ChainCatalogue &catalo
             good.buffedYield = mul(good.yield, row.buff);
             if (row.buff > 1)
                 good.buffSeconds = std::nullopt;
-            const std::pair<const QString &, const QString &> ingredients[] = {
-                { building.ingredient1, building.ingredient1Count }, { building.ingredient2, building.ingredient2Count }
-            };
+            const std::pair<const QString &, const QString &> ingredients[]
+                = { { building.ingredient1, building.ingredient1Count },
+                      { building.ingredient2, building.ingredient2Count } };
             for (const auto &[name, countText] : ingredients) {
                 const qint32 perLevel = parseWholeNumber(countText).value_or(0);
                 if (name.isEmpty() || perLevel <= 0 || !index.contains(name))

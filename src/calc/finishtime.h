@@ -71,7 +71,7 @@ struct FinishResult {
 // Cycles of one good that start at the same second form one batch; a simulation that would
 // run more batches than this ends with FinishResult::Reason::TooMuchWork instead of taking
 // minutes.
-inline constexpr qint64 kFinishMaxBatches = 20'000'000;
+inline constexpr qint64 kFinishMaxBatches = 5'000'000;
 
 // The input of a chain computed for a quantity, as computeChain() gave it from catalogue:
 // each produced good with its row's building, level, buff (for the whole run), count and
