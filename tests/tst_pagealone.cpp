@@ -111,10 +111,10 @@ void TestPageAlone::runtimeForQuantity()
     QCOMPARE(ui->cbxWaren->currentIndex(), -1);
 
     QVERIFY(answering([&] { QVERIFY(pick(ui->cbxWaren, good)); }).isEmpty());
-    QCOMPARE(page.slProduktion2.value(u"prodgut_name0"), good);
+    QCOMPARE(page.slProduktion2.good, good);
     if (ui->edtGebaeude->currentText() != building)
         QVERIFY(answering([&] { QVERIFY(pick(ui->edtGebaeude, building)); }).isEmpty());
-    QCOMPARE(page.slProduktion2.value(u"name0"), building);
+    QCOMPARE(page.slProduktion2.name, building);
     QVERIFY(pick(ui->cbxStufe2, level));
     typeInto(ui->edtZielmenge, quantity);
     typeInto(ui->edtMinuten, QStringLiteral("5"));
