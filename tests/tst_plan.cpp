@@ -452,6 +452,26 @@ private Q_SLOTS:
         QCOMPARE(result.rows.constFirst().buffedCycles, 0);
     }
 
+    void insideALoop()
+    {
+        // The loops are solved for one yield per cycle: a buff that runs out counts for no cycle
+        // of a good in a loop, and stock covers what the targets take; the counts still cover
+        // every need.
+        const ChainResult result = calc::computePlan(catalogueOf(sharedLoop()),
+            { { QStringLiteral("Werkzeug"), 7 }, { QStringLiteral("Brot"), 20 } },
+            { { QStringLiteral("Brot"), buff(2, 600) } }, stockOf({ { QStringLiteral("Brot"), 8 } }), false);
+        const ChainResult plain = calc::computePlan(catalogueOf(sharedLoop()),
+            { { QStringLiteral("Werkzeug"), 7 }, { QStringLiteral("Brot"), 12 } }, {}, {}, false);
+        const ChainRow &bread = rowOf(result, QStringLiteral("Brot"));
+        QCOMPARE(bread.buffedCycles, 0);
+        QCOMPARE(bread.fromStock, 8);
+        for (const QString &good : { QStringLiteral("Wasser"), QStringLiteral("Proviant"), QStringLiteral("Brot") }) {
+            const ChainRow &row = rowOf(result, good);
+            QVERIFY2(row.produced + row.fromStock >= row.demand, qPrintable(good));
+            QCOMPARE(row.cycles, cyclesOf(plain, good));
+        }
+    }
+
     void perHourBuffRunsOut()
     {
         // 1,000 an hour at ten a minute-long cycle: the buildings are those of the normal yield,
