@@ -9,9 +9,9 @@
 // Run under the offscreen platform, in the German locale.
 
 #include "app/velmarrozedide.h"
+#include "controls.h"
 #include "forms/chainmodel.h"
 #include "forms/main.h"
-#include "ui_main.h"
 
 #include "gameschema.h"
 
@@ -85,9 +85,9 @@ bool writeDatabase(const QString &folder)
     return ok;
 }
 
-Ui::TfrmMain *ui()
+testsupport::Controls *ui()
 {
-    return frmMain->form();
+    return testsupport::controls();
 }
 
 // The processor time of the calling thread, in nanoseconds.
@@ -150,7 +150,7 @@ Gaps clickAndWait(bool click = true)
     ticks.start(5);
     if (click)
         ui()->btnKetteBerechnen->click();
-    while (click ? frmMain->chainModel()->isBusy() : clock.elapsed() < 2000)
+    while (click ? testsupport::mainWindow()->chainModel()->isBusy() : clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     tick();
     return { double(longest) / 1e9, double(longestCpu) / 1e9, double(longestWaited) / 1e9,
@@ -176,7 +176,7 @@ void BM_ChainWindowGap(benchmark::State &state)
         state.SetIterationTime(gaps.total);
         if (gaps.longest > worst.longest)
             worst = gaps;
-        if (frmMain->chainModel()->rowCount() <= kRun) {
+        if (testsupport::mainWindow()->chainModel()->rowCount() <= kRun) {
             state.SkipWithError("the chain did not come");
             break;
         }
@@ -220,10 +220,10 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     if (!folder.isValid() || !writeDatabase(folder.path()))
         qFatal("cannot write the game database");
-    if (!velmar::startProgram(folder.path() + QLatin1Char('/')))
+    velmar::Application program;
+    if (!program.start(folder.path() + QLatin1Char('/')))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    velmar::endProgram();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,9 +4,8 @@
 
 #include "app/velmarrozedide.h"
 #include "calc/failure.h"
-#include "forms/main.h"
+#include "controls.h"
 #include "gameschema.h"
-#include "ui_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -50,16 +52,30 @@ QString folder()
     return dir.path() + QLatin1Char('/');
 }
 
-Ui::TfrmMain *ui()
+testsupport::Controls *ui()
 {
-    return frmMain->form();
+    return testsupport::controls();
+}
+
+// A pick handler of one of the pages.
+using Handler = std::function<void(QObject *)>;
+
+Handler buildingPick()
+{
+    return [](QObject *sender) { testsupport::mainWindow()->pageBuff()->cbxStaettenChange(sender); };
+}
+
+Handler goodPick()
+{
+    return [](QObject *sender) { testsupport::mainWindow()->pageMenge()->cbxWarenChange(sender); };
 }
 
 // The program with everything picked and typed that both calculations need.
 struct Started {
     Started()
     {
-        ok = velmar::startProgram(folder());
+        program = std::make_unique<velmar::Application>();
+        ok = program->start(folder());
         if (!ok)
             return;
         QCoreApplication::processEvents();
@@ -71,37 +87,34 @@ struct Started {
             && choose(ui()->cbxWaren, QStringLiteral("Bretter"));
         if (!ok)
             return;
-        frmMain->cbxStaettenChange(ui()->cbxStaetten);
-        frmMain->cbxBuffChange(ui()->cbxBuff);
-        frmMain->cbxWarenChange(ui()->cbxWaren);
+        TfrmMain *window = program->mainWindow();
+        window->pageBuff()->cbxStaettenChange(ui()->cbxStaetten);
+        window->pageBuff()->cbxBuffChange(ui()->cbxBuff);
+        window->pageMenge()->cbxWarenChange(ui()->cbxWaren);
         ui()->edtprodmin->setText(QStringLiteral("3"));
         ui()->edtProdsek->setText(QStringLiteral("0"));
         ui()->edtZielmenge->setText(QStringLiteral("100"));
         ui()->edtMinuten->setText(QStringLiteral("5"));
         ui()->edtSekunden->setText(QStringLiteral("0"));
     }
-    ~Started()
-    {
-        if (ok)
-            velmar::endProgram();
-    }
+    std::unique_ptr<velmar::Application> program;
     bool ok = false;
 };
 
 // One pick of the item at index that must be refused; the list goes back to before.
-bool refusedPick(QComboBox *box, int index, void (TfrmMain::*handler)(QObject *))
+bool refusedPick(QComboBox *box, int index, const Handler &handler)
 {
     const int before = box->currentIndex();
     box->setCurrentIndex(index);
     try {
-        (frmMain->*handler)(box);
+        handler(box);
     } catch (const Failure &) {
         return box->currentIndex() == before;
     }
     return false;
 }
 
-void pickBenchmark(benchmark::State &state, QComboBox *box, const QString &item, void (TfrmMain::*handler)(QObject *))
+void pickBenchmark(benchmark::State &state, QComboBox *box, const QString &item, const Handler &handler)
 {
     const int index = box->findText(item);
     if (index < 0) {
@@ -122,7 +135,7 @@ void BM_PickBuildingWithHugeGood(benchmark::State &state)
     Started program;
     if (!program.ok)
         return state.SkipWithError("start-up failed");
-    pickBenchmark(state, ui()->cbxStaetten, QStringLiteral("Riese"), &TfrmMain::cbxStaettenChange);
+    pickBenchmark(state, ui()->cbxStaetten, QStringLiteral("Riese"), buildingPick());
 }
 BENCHMARK(BM_PickBuildingWithHugeGood)->Unit(benchmark::kMillisecond);
 
@@ -132,12 +145,12 @@ void BM_PickHugeGood(benchmark::State &state)
     Started program;
     if (!program.ok)
         return state.SkipWithError("start-up failed");
-    pickBenchmark(state, ui()->cbxWaren, kHuge, &TfrmMain::cbxWarenChange);
+    pickBenchmark(state, ui()->cbxWaren, kHuge, goodPick());
 }
 BENCHMARK(BM_PickHugeGood)->Unit(benchmark::kMillisecond);
 
 // "Berechnen" after the refused pick, with the result box drawn.
-void calcBenchmark(benchmark::State &state, QComboBox *box, const QString &item, void (TfrmMain::*handler)(QObject *),
+void calcBenchmark(benchmark::State &state, QComboBox *box, const QString &item, const Handler &handler,
     QPushButton *button, QPlainTextEdit *result, const QString &start)
 {
     if (!refusedPick(box, box->findText(item), handler))
@@ -157,8 +170,8 @@ void BM_CalculatePage1AfterHugePick(benchmark::State &state)
     if (!program.ok)
         return state.SkipWithError("start-up failed");
     ui()->PageControl1->setCurrentWidget(ui()->tbsBuff);
-    calcBenchmark(state, ui()->cbxStaetten, QStringLiteral("Riese"), &TfrmMain::cbxStaettenChange, ui()->btnCalc,
-        ui()->mmoErg, QStringLiteral("Es werden 240 Bretter produziert."));
+    calcBenchmark(state, ui()->cbxStaetten, QStringLiteral("Riese"), buildingPick(), ui()->btnCalc, ui()->mmoErg,
+        QStringLiteral("Es werden 240 Bretter produziert."));
 }
 BENCHMARK(BM_CalculatePage1AfterHugePick)->Unit(benchmark::kMillisecond);
 
@@ -168,7 +181,7 @@ void BM_CalculatePage2AfterHugePick(benchmark::State &state)
     if (!program.ok)
         return state.SkipWithError("start-up failed");
     ui()->PageControl1->setCurrentWidget(ui()->tbsMenge);
-    calcBenchmark(state, ui()->cbxWaren, kHuge, &TfrmMain::cbxWarenChange, ui()->btnCalc2, ui()->mmoErgebnis,
+    calcBenchmark(state, ui()->cbxWaren, kHuge, goodPick(), ui()->btnCalc2, ui()->mmoErgebnis,
         QStringLiteral("Ohne Buff dauert es"));
 }
 BENCHMARK(BM_CalculatePage2AfterHugePick)->Unit(benchmark::kMillisecond);

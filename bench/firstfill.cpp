@@ -8,10 +8,11 @@
 
 #include "benchdb.h"
 
+#include "app/locations.h"
 #include "app/velmarrozedide.h"
+#include "controls.h"
 #include "data/datenmodul.h"
 #include "forms/main.h"
-#include "ui_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,14 +39,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write %s\n", qPrintable(database));
         return 1;
     }
-    dmMain = new TdmMain;
-    dmMain->DataModuleCreate();
-    frmMain = new TfrmMain;
-    frmMain->FormCreate(folder, QStringLiteral("Carbon"));
-    frmMain->FormActivate();
-    const Ui::TfrmMain *ui = frmMain->form();
+    TdmMain data;
+    data.DataModuleCreate();
+    data.dbName = velmar::chooseDatabase(folder);
+    TfrmMain window(&data);
+    window.ConfigFileName = locations::settingsFile(folder);
+    window.FormCreate(QStringLiteral("Carbon"));
+    window.FormActivate();
+    const testsupport::Controls *ui = testsupport::controls(&window);
     std::printf(
         "buildings=%d\nbuffs=%d\ngoods=%d\n", ui->cbxStaetten->count(), ui->cbxBuff->count(), ui->cbxWaren->count());
-    velmar::endProgram();
     return 0;
 }

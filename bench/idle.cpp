@@ -90,7 +90,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    if (!velmar::startProgram(QString::fromLocal8Bit(argv[1])))
+    velmar::Application program;
+    if (!program.start(QString::fromLocal8Bit(argv[1])))
         return 1;
 
     EventCounter counter;
@@ -104,7 +105,7 @@ int main(int argc, char *argv[])
     counter.counting = false;
     const double cpu = cpuMilliseconds() - cpuBefore;
 
-    int timers = timersUnder(qApp) + timersUnder(dmMain);
+    int timers = timersUnder(qApp) + timersUnder(program.data());
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->parentWidget())
             timers += timersUnder(window);
@@ -119,6 +120,5 @@ int main(int argc, char *argv[])
     std::printf("idle_cpu_ms=%.1f\n", cpu);
     std::printf("idle_event_types=%s\n", types.isEmpty() ? "-" : qPrintable(types.join(QLatin1Char(','))));
 
-    velmar::endProgram();
     return 0;
 }

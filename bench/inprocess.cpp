@@ -4,11 +4,13 @@
 
 #include "benchdb.h"
 
+#include "app/locations.h"
 #include "app/velmarrozedide.h"
 #include "calc/calc.h"
+#include "controls.h"
 #include "data/datenmodul.h"
 #include "forms/main.h"
-#include "ui_main.h"
+#include "ui_pagebuff.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,9 +49,9 @@ QString folderFor(int count)
     return dir->path() + QLatin1Char('/');
 }
 
-Ui::TfrmMain *ui()
+testsupport::Controls *ui()
 {
-    return frmMain->form();
+    return testsupport::controls();
 }
 
 // Runs action once; a message box coming up meanwhile (an input error or a failure) is
@@ -85,14 +87,11 @@ bool pick(QComboBox *box, const QString &text)
 struct Started {
     explicit Started(const QString &folder)
     {
-        running = runsQuietly([&] { ok = velmar::startProgram(folder); }) && ok;
+        program = std::make_unique<velmar::Application>();
+        running = runsQuietly([&] { ok = program->start(folder); }) && ok;
         QCoreApplication::processEvents();
     }
-    ~Started()
-    {
-        if (ok)
-            velmar::endProgram();
-    }
+    std::unique_ptr<velmar::Application> program;
     bool ok = false;
     bool running = false;
 };
@@ -111,16 +110,18 @@ void BM_FirstActivation(benchmark::State &state)
     const int count = int(state.range(0));
     const QString folder = folderFor(count);
     for (auto _ : state) {
-        dmMain = new TdmMain;
-        dmMain->DataModuleCreate();
-        frmMain = new TfrmMain;
-        frmMain->FormCreate(folder, QStringLiteral("Carbon"));
+        TdmMain data;
+        data.DataModuleCreate();
+        data.dbName = velmar::chooseDatabase(folder);
+        TfrmMain window(&data);
+        window.ConfigFileName = locations::settingsFile(folder);
+        window.FormCreate(QStringLiteral("Carbon"));
         const auto start = std::chrono::steady_clock::now();
-        frmMain->FormActivate();
+        window.FormActivate();
         state.SetIterationTime(secondsSince(start));
-        if (ui()->cbxStaetten->count() != count || ui()->cbxBuff->count() != count - count / 10)
+        const TPageBuff *page = window.pageBuff();
+        if (page->form()->cbxStaetten->count() != count || page->form()->cbxBuff->count() != count - count / 10)
             state.SkipWithError("lists not filled completely");
-        velmar::endProgram();
     }
     state.SetComplexityN(count);
 }
@@ -139,16 +140,16 @@ void BM_StartProgram(benchmark::State &state)
     const int count = int(state.range(0));
     const QString folder = folderFor(count);
     for (auto _ : state) {
+        velmar::Application program;
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = velmar::startProgram(folder);
+        const bool ok = program.start(folder);
         state.SetIterationTime(secondsSince(start));
         if (!ok) {
             state.SkipWithError("start-up failed");
             break;
         }
-        if (ui()->cbxStaetten->count() != count)
+        if (program.mainWindow()->pageBuff()->form()->cbxStaetten->count() != count)
             state.SkipWithError("lists not filled");
-        velmar::endProgram();
     }
     state.SetComplexityN(count);
 }
@@ -289,9 +290,8 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // One start-up first, so that fonts, translations and the style are in place as they
     // are in the running program whichever benchmark comes first.
-    if (!velmar::startProgram(folderFor(0)))
+    if (!velmar::Application().start(folderFor(0)))
         return 1;
-    velmar::endProgram();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -98,16 +98,16 @@ void BM_StartWithPlan(benchmark::State &state)
 {
     const QString folder = folderFor(int(state.range(0)));
     for (auto _ : state) {
+        velmar::Application program;
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = velmar::startProgram(folder);
+        const bool ok = program.start(folder);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!ok || !frmMain->isVisible()) {
+        if (!ok || !program.mainWindow()->isVisible()) {
             state.SkipWithError("start-up failed");
             break;
         }
-        if (state.range(0) > 0 && frmMain->chainModel()->choices().isEmpty())
+        if (state.range(0) > 0 && program.mainWindow()->chainModel()->choices().isEmpty())
             state.SkipWithError("the plan was not read");
-        velmar::endProgram();
     }
 }
 BENCHMARK(BM_StartWithPlan)
@@ -128,9 +128,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // One start-up first, so that fonts, translations and the style are in place whichever
     // benchmark comes first.
-    if (!velmar::startProgram(folderFor(0)))
+    if (!velmar::Application().start(folderFor(0)))
         return 1;
-    velmar::endProgram();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

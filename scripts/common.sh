@@ -22,11 +22,12 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build <build dir> <build type> [extra cmake arguments...] [-- targets...]
-# Without targets everything is built.
+# build <preset> [extra cmake arguments...] [-- targets...]
+# Configures and builds with the configure and build presets of that name (CMakePresets.json);
+# without targets the build preset's own, or everything where it names none.
 build() {
-    local dir=$1 type=$2 targets=()
-    shift 2
+    local preset=$1 targets=()
+    shift
     local i
     for ((i = 1; i <= $#; ++i)); do
         if [ "${!i}" = "--" ]; then
@@ -40,11 +41,11 @@ build() {
         export CCACHE_BASEDIR="$ROOT"
         set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
     fi
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null)
     if [ ${#targets[@]} -gt 0 ]; then
         set -- --target "${targets[@]}"
     else
         set --
     fi
-    cmake --build "$dir" -j "$(nproc)" "$@"
+    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)" "$@")
 }

@@ -48,17 +48,18 @@ int main(int argc, char *argv[])
     const QString style = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
     std::optional<ModalWatcher> watcher(std::in_place);
-    const bool running = velmar::startProgram(velmar::programFolder());
+    velmar::Application program;
+    const bool running = program.start(velmar::programFolder());
     reportBoxes(watcher->seen);
     report(QStringLiteral("started"), running ? QStringLiteral("1") : QStringLiteral("0"));
     if (!running)
         return 0;
-    if (!QTest::qWaitForWindowExposed(frmMain))
+    if (!QTest::qWaitForWindowExposed(testsupport::mainWindow()))
         return 1;
-    report(QStringLiteral("database"), dmMain->dbName);
-    report(QStringLiteral("settings"), frmMain->ConfigFileName);
-    report(QStringLiteral("style"), frmMain->CurrentStyleName);
-    Ui::TfrmMain *ui = frmMain->form();
+    report(QStringLiteral("database"), testsupport::mainWindow()->data()->dbName);
+    report(QStringLiteral("settings"), testsupport::mainWindow()->ConfigFileName);
+    report(QStringLiteral("style"), testsupport::mainWindow()->CurrentStyleName);
+    testsupport::Controls *ui = testsupport::controls();
     report(QStringLiteral("buildings"), itemsOf(ui->cbxStaetten).join(QLatin1Char('|')));
     report(QStringLiteral("buffs"), itemsOf(ui->cbxBuff).join(QLatin1Char('|')));
     report(QStringLiteral("goods"), itemsOf(ui->cbxWaren).join(QLatin1Char('|')));
@@ -72,8 +73,7 @@ int main(int argc, char *argv[])
             return 1;
         (*entry)->trigger();
     }
-    frmMain->close();
+    testsupport::mainWindow()->close();
     reportBoxes(watcher->seen);
-    velmar::endProgram();
     return 0;
 }

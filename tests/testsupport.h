@@ -4,11 +4,11 @@
 // against a folder of the test's own, and message boxes answered as a user would.
 
 #include "app/velmarrozedide.h"
+#include "controls.h"
 #include "data/datenmodul.h"
-#include "forms/main.h"
+#include "forms/chainmodel.h"
 #include "forms/timecalc.h"
 #include "gameschema.h"
-#include "ui_main.h"
 #include "ui_timecalc.h"
 
 #include <QAbstractButton>
@@ -41,25 +41,23 @@
 
 namespace testsupport {
 
-// The program's long-lived objects as the test reaches them: the main window, the data module
-// and the start-time dialog (null until first needed, and null while the program does not run).
-inline TfrmMain *mainWindow()
-{
-    return frmMain;
-}
+// The data module and the start-time dialog as the test reaches them (the dialog null until
+// first needed); both null while the program does not run.
 inline TdmMain *dataModule()
 {
-    return dmMain;
+    return mainWindow() ? mainWindow()->data() : nullptr;
 }
 inline TfrmTimeCalc *timeCalcDialog()
 {
-    return frmTimeCalc;
+    return timeCalc();
 }
 
-// A control of the main window by its object name; null (and a warning) when there is none.
+// A control of the main window or one of its pages by its object name; null (and a warning)
+// when there is none.
 template <typename Control = QWidget> Control *control(const char *objectName)
 {
-    Control *found = mainWindow() ? mainWindow()->findChild<Control *>(QLatin1String(objectName)) : nullptr;
+    TfrmMain *window = windowWithAllPages();
+    Control *found = window ? window->findChild<Control *>(QLatin1String(objectName)) : nullptr;
     if (!found)
         qWarning("no control %s", objectName);
     return found;
@@ -255,9 +253,12 @@ public:
     bool run()
     {
         ModalWatcher watcher;
-        running = velmar::startProgram(dir.path() + QLatin1Char('/'));
+        app = std::make_unique<velmar::Application>();
+        running = app->start(dir.path() + QLatin1Char('/'));
+        if (!running)
+            app.reset();
         startupBoxes = watcher.seen;
-        if (running && !QTest::qWaitForWindowExposed(mainWindow()))
+        if (running && !QTest::qWaitForWindowExposed(app->mainWindow()))
             qWarning("the main window was not shown");
         return running;
     }
@@ -269,10 +270,8 @@ public:
 
     void end()
     {
-        if (running) {
-            velmar::endProgram();
-            running = false;
-        }
+        app.reset();
+        running = false;
     }
 
     QString databasePath() const
@@ -283,13 +282,14 @@ public:
     {
         return dir.filePath(QStringLiteral("velmarrozedide.cfg"));
     }
-    Ui::TfrmMain *ui() const
+    Controls *ui() const
     {
-        return mainWindow()->form();
+        return controls(app ? app->mainWindow() : nullptr);
     }
 
     QTemporaryDir userFolders;
     QTemporaryDir dir;
+    std::unique_ptr<velmar::Application> app;
     bool running = false;
     QList<SeenBox> startupBoxes;
 };

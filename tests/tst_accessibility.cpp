@@ -47,9 +47,9 @@ QString valueOf(QObject *object)
 
 QWidget *control(const QString &name)
 {
-    if (auto *widget = frmMain->findChild<QWidget *>(name))
+    if (auto *widget = testsupport::windowWithAllPages()->findChild<QWidget *>(name))
         return widget;
-    return frmMain->timeCalc()->findChild<QWidget *>(name);
+    return testsupport::mainWindow()->timeCalc()->findChild<QWidget *>(name);
 }
 
 using styles::contrast;
@@ -237,7 +237,7 @@ void TestAccessibility::namesStayWhenPicked()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
     QVERIFY(pick(ui->cbxStufe, QStringLiteral("3")));
@@ -248,7 +248,7 @@ void TestAccessibility::namesStayWhenPicked()
     QVERIFY(pick(ui->cbxKetteWare, QStringLiteral("Brot")));
     ui->edtprodmin->setText(QStringLiteral("12"));
     ui->edtZielmenge->setText(QStringLiteral("250"));
-    frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(7, 45));
+    testsupport::mainWindow()->timeCalc()->form()->dtpTargetTime->setTime(QTime(7, 45));
 
     const QList<std::pair<QWidget *, std::pair<QString, QString>>> expected = {
         { ui->cbxStaetten, { QStringLiteral("Produktionsgebäude"), QStringLiteral("Bäckerei") } },
@@ -260,7 +260,7 @@ void TestAccessibility::namesStayWhenPicked()
         { ui->cbxStufe2, { QStringLiteral("Ausbaustufe:"), QStringLiteral("2") } },
         { ui->cbxKetteWare, { QStringLiteral("Produktionsgut:"), QStringLiteral("Brot") } },
         { ui->edtZielmenge, { QStringLiteral("Zielmenge:"), QStringLiteral("250") } },
-        { frmTimeCalc->form()->dtpTargetTime, { QStringLiteral("Zielzeit"), QStringLiteral("07:45") } },
+        { testsupport::timeCalc()->form()->dtpTargetTime, { QStringLiteral("Zielzeit"), QStringLiteral("07:45") } },
     };
     for (const auto &[widget, texts] : expected) {
         QCOMPARE(nameOf(widget), texts.first);
@@ -333,7 +333,7 @@ void TestAccessibility::menus()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
 
     auto entries = [](QWidget *menu) {
         QStringList names;
@@ -361,12 +361,12 @@ void TestAccessibility::separatorIsALine()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(ui->N1->isSeparator());
     QCOMPARE(ui->N1->text(), QString());
 
     QMenu *menu = ui->mnuSetup;
-    menu->popup(frmMain->mapToGlobal(QPoint(20, 20)));
+    menu->popup(testsupport::mainWindow()->mapToGlobal(QPoint(20, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     const QImage image = picture(menu);
     menu->hide();
@@ -395,7 +395,7 @@ void TestAccessibility::resultOfPage1IsReadable()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QPlainTextEdit *result = ui->mmoErg;
     QVERIFY(result->isEnabled());
     QVERIFY(result->isReadOnly());
@@ -436,10 +436,10 @@ void TestAccessibility::resultOfPage1CanBeCopied()
     QFETCH(bool, contextMenu);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QPlainTextEdit *result = ui->mmoErg;
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    testsupport::mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
     ui->edtprodmin->setText(QStringLiteral("3"));
@@ -490,7 +490,7 @@ void TestAccessibility::resultOfPage1LooksAsBefore()
     QFETCH(QString, style);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     styles::activateStyle(style);
     ui->mmoErg->setPlainText(QStringLiteral("Es werden 720 Bretter produziert.\n \nDafür werden benötigt:"));
     const QImage readOnly = picture(ui->mmoErg);
@@ -536,15 +536,15 @@ void TestAccessibility::focusMark()
     QFETCH(QString, control);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     styles::activateStyle(style);
     ui->btnCalcTargetDateTime->show();
 
     QWidget *widget = control == QLatin1String("PageControl1") ? ui->PageControl1->tabBar() : ::control(control);
     QVERIFY(widget);
     QWidget *window = widget->window();
-    if (window == frmTimeCalc)
-        frmTimeCalc->show();
+    if (window == testsupport::timeCalc())
+        testsupport::timeCalc()->show();
     else if (ui->tbsMenge->isAncestorOf(widget))
         ui->PageControl1->setCurrentWidget(ui->tbsMenge);
     else if (ui->tbsKette->isAncestorOf(widget))
@@ -558,8 +558,8 @@ void TestAccessibility::focusMark()
     widget->clearFocus();
     QVERIFY(!QApplication::focusWidget());
     const QImage unfocused = picture(window);
-    if (window == frmTimeCalc)
-        frmTimeCalc->hide();
+    if (window == testsupport::timeCalc())
+        testsupport::timeCalc()->hide();
 
     Change change;
     int least = 0;
@@ -595,7 +595,7 @@ void TestAccessibility::focusedAndDefaultButtonDiffer()
     Program program;
     QVERIFY(program.start());
     styles::activateStyle(style);
-    QDialog dialog(frmMain);
+    QDialog dialog(testsupport::mainWindow());
     dialog.setFixedSize(398, 229);
     auto *byDefault = new QPushButton(QStringLiteral("Berechnen"), &dialog);
     auto *focused = new QPushButton(QStringLiteral("Schließen"), &dialog);
@@ -642,14 +642,14 @@ void TestAccessibility::dropDownListsReadable()
     QFETCH(QString, box);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
     QVERIFY(pick(ui->cbxWaren, QStringLiteral("Bretter"))); // two producers, five levels
     ui->PageControl1->setCurrentWidget(ui->tbsKette); // fills its list
     QVERIFY(pick(ui->cbxKetteWare, QStringLiteral("Brot")));
 
-    auto *combo = frmMain->findChild<QComboBox *>(box);
+    auto *combo = testsupport::windowWithAllPages()->findChild<QComboBox *>(box);
     QVERIFY(combo);
     QVERIFY(combo->isEnabled());
     QVERIFY(combo->count() >= 2);
@@ -657,8 +657,8 @@ void TestAccessibility::dropDownListsReadable()
         if (page->isAncestorOf(combo))
             ui->PageControl1->setCurrentWidget(page);
     }
-    frmMain->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(frmMain));
+    testsupport::mainWindow()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(testsupport::mainWindow()));
     // Opened by the keyboard, as a user does; the picture is taken while it is open.
     const auto openList = [combo] {
         combo->setFocus(Qt::TabFocusReason);

@@ -94,9 +94,9 @@ QString copiedRow(const QString &shown, const QString &consumers, const QString 
     return cells.join(QLatin1Char('\t')) + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
 }
 
-Ui::TfrmMain *ui()
+testsupport::Controls *ui()
 {
-    return frmMain->form();
+    return testsupport::controls();
 }
 
 // Starts the program on a database of the given rows and shows the chain page.
@@ -104,8 +104,8 @@ bool startOnChainPage(Program &program, const QByteArray &rows = kRows)
 {
     if (!program.start(QByteArray(testsupport::kSchema) + rows) || !program.startupBoxes.isEmpty())
         return false;
-    frmMain->activateWindow();
-    if (!QTest::qWaitForWindowActive(frmMain))
+    testsupport::mainWindow()->activateWindow();
+    if (!QTest::qWaitForWindowActive(testsupport::mainWindow()))
         return false;
     QTabBar *tabs = ui()->PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
@@ -114,7 +114,7 @@ bool startOnChainPage(Program &program, const QByteArray &rows = kRows)
 
 TChainModel *chain()
 {
-    return frmMain->chainModel();
+    return testsupport::mainWindow()->chainModel();
 }
 
 // Waits until the chain being computed is done, as a user waits for the table.
@@ -865,7 +865,7 @@ private Q_SLOTS:
                 (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t3-fach\t4\t2\t20\t24\t5 Minuten"),
                     QStringLiteral("Brot\tBackstube\t2\t—\t1\t2\t4\t4\t6 Minuten"),
                     QStringLiteral("Mehl\taus Lager\t\t\t\t\t4\t\t") }));
-            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
             config = readBytes(program.configPath());
         }
         // What was there stays as it was; the plan comes after it.
@@ -904,7 +904,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(settled());
         QCOMPARE(shownRows(), kWorkedExample);
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         const QByteArray written = readBytes(again.configPath());
         QVERIFY(written.startsWith(before));
         QVERIFY2(!written.contains("Wahl"), written.constData());
@@ -919,7 +919,7 @@ private Q_SLOTS:
             Program program;
             QVERIFY(startOnChainPage(program));
             QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
-            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
             config = readBytes(program.configPath());
             QVERIFY2(config.contains("[Produktionskette]\r\nZielmenge=20\r\nWare=Proviant\r\n"), config.constData());
         }
@@ -935,7 +935,7 @@ private Q_SLOTS:
         QCOMPARE(ui()->cbxKetteWare->currentText(), QStringLiteral("Proviant"));
         QCOMPARE(shownRows(), kWorkedExample);
         // Nothing changed: the file stays as it was.
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         QCOMPARE(readBytes(again.configPath()), config);
         again.end();
 
@@ -973,7 +973,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(start + "[Produktionskette]\r\nWahl1=Brot;;0;2;1;0\r\n");
         }
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         const QByteArray config = readBytes(program.configPath());
         QVERIFY2(config.startsWith(start + "[Produktionskette]\r\nWahl1=Brot;;0;2;1;0\r\n"), config.constData());
         QVERIFY2(config.contains("\r\nWahl2=Proviant;;0;1;4;0\r\n"), config.constData());
@@ -1021,7 +1021,7 @@ private Q_SLOTS:
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
 
         // Unchanged, the entries stay as they were.
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         QVERIFY2(readBytes(program.configPath()).contains(entries), readBytes(program.configPath()).constData());
         program.end();
 
@@ -1036,7 +1036,7 @@ private Q_SLOTS:
             1);
         QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Buff, QStringLiteral("3-fach")));
         QCOMPARE(cell(QStringLiteral("Brot"), TChainModel::Gebaeude), QStringLiteral("Bäckerei"));
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         QByteArray changed = entries;
         changed.replace("Wahl1=Brot;Gibtsnicht;1;2;1;0", "Wahl1=Brot;;0;3;1;0");
         QVERIFY2(readBytes(program.configPath()).contains(changed), readBytes(program.configPath()).constData());
@@ -1067,7 +1067,7 @@ private Q_SLOTS:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
         QVERIFY(
             answering([tabs] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); }).isEmpty());
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         QCOMPARE(readBytes(program.configPath()), config);
     }
 
@@ -1161,8 +1161,8 @@ private Q_SLOTS:
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         // The window active again after the message, the table focused, with a current cell,
         // which the table itself would copy.
-        frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        testsupport::mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
         ui()->tvKette->setFocus();
         ui()->tvKette->setCurrentIndex(table()->index(0, 0));
         QTest::keyClick(ui()->tvKette, Qt::Key_C, Qt::ControlModifier);
@@ -1341,7 +1341,7 @@ private Q_SLOTS:
             Program program;
             QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, before));
             QVERIFY(!ui()->chkKetteProStunde->isChecked());
-            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
             QVERIFY2(
                 !readBytes(program.configPath()).contains("ProStunde"), readBytes(program.configPath()).constData());
         }
@@ -1349,7 +1349,7 @@ private Q_SLOTS:
             Program program;
             QVERIFY(program.start(QByteArray(testsupport::kSchema) + kRows, before));
             ui()->chkKetteProStunde->setChecked(true);
-            QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
             config = readBytes(program.configPath());
             QVERIFY2(config.startsWith(before), config.constData());
             QVERIFY2(config.contains("[Produktionskette]\r\nProStunde=1\r\n"), config.constData());
@@ -1363,7 +1363,7 @@ private Q_SLOTS:
         QCOMPARE(headers(), kPerHourHeader);
         QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton);
         QVERIFY(settled());
-        QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
         QVERIFY(readBytes(restarted.configPath()).contains("ProStunde=0\r\n"));
     }
 
@@ -1398,7 +1398,7 @@ private Q_SLOTS:
         QFETCH(QString, style);
         Program program;
         QVERIFY(startOnChainPage(program));
-        frmMain->ActivateStyle(frmMain, style);
+        testsupport::mainWindow()->ActivateStyle(testsupport::mainWindow(), style);
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QTableView *view = ui()->tvKette;
         const int edited = rowOf(QStringLiteral("Brot"));
@@ -1575,7 +1575,7 @@ private Q_SLOTS:
 
         // Escape with nothing running does nothing on the page.
         QTest::keyClick(ui()->edtKetteMenge, Qt::Key_Escape);
-        QVERIFY(frmMain->isVisible());
+        QVERIFY(testsupport::mainWindow()->isVisible());
     }
 
     void newComputationSupersedesRunning()
@@ -1694,7 +1694,7 @@ private Q_SLOTS:
         const QList<SeenBox> boxes = answering([&] {
             QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
             QVERIFY(chain()->isBusy());
-            QTimer::singleShot(0, frmMain, [&answered] { answered = true; });
+            QTimer::singleShot(0, testsupport::mainWindow(), [&answered] { answered = true; });
             QTRY_VERIFY(answered);
             // The window takes input meanwhile, and the chain still waits for the database.
             typeInto(ui()->edtKetteMenge, QStringLiteral("7"));
@@ -1820,7 +1820,7 @@ private Q_SLOTS:
         QFETCH(QString, style);
         Program program;
         QVERIFY(startOnChainPage(program));
-        frmMain->ActivateStyle(frmMain, style);
+        testsupport::mainWindow()->ActivateStyle(testsupport::mainWindow(), style);
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QTableView *view = ui()->tvKette;
         view->setCurrentIndex(table()->index(0, TChainModel::Ware));
@@ -1858,7 +1858,7 @@ private Q_SLOTS:
         QFETCH(QString, style);
         Program program;
         QVERIFY(startOnChainPage(program));
-        frmMain->ActivateStyle(frmMain, style);
+        testsupport::mainWindow()->ActivateStyle(testsupport::mainWindow(), style);
         QCheckBox *box = ui()->chkKetteProStunde;
         QStyleOptionButton option;
         option.initFrom(box);
@@ -1887,7 +1887,7 @@ private Q_SLOTS:
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         for (const QString &style : styles::registeredStyleNames()) {
-            frmMain->ActivateStyle(frmMain, style);
+            testsupport::mainWindow()->ActivateStyle(testsupport::mainWindow(), style);
             QCoreApplication::processEvents();
             QCOMPARE(ui()->centralwidget->size(), QSize(826, 444));
             const QRect page = ui()->Panel3->rect();

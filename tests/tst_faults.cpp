@@ -64,7 +64,8 @@ int holdLock(const char *path, int milliseconds)
 [[noreturn]] void startAndExit(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    velmar::startProgram(QString::fromLocal8Bit(argv[2]));
+    velmar::Application program;
+    program.start(QString::fromLocal8Bit(argv[2]));
     std::exit(7);
 }
 
@@ -123,7 +124,7 @@ QString shortened(const QString &text)
 // Everything on both pages that a pick may change, one line each.
 QStringList pageState()
 {
-    Ui::TfrmMain *ui = frmMain->form();
+    testsupport::Controls *ui = testsupport::controls();
     QStringList state;
     const auto add = [&state](const QString &name, const QString &value) {
         state << name + QStringLiteral(": ") + shortened(value);
@@ -143,22 +144,27 @@ QStringList pageState()
     for (const QLineEdit *edit : { ui->edtprodmin, ui->edtProdsek, ui->edtZielmenge, ui->edtMinuten, ui->edtSekunden })
         add(edit->objectName(), edit->text());
     add(QStringLiteral("btnCalcTargetDateTime"), QString::number(ui->btnCalcTargetDateTime->isVisible()));
-    add(QStringLiteral("LaufzeitInMin"), QString::number(frmMain->LaufzeitInMin));
-    add(QStringLiteral("LaufzeitInSek"), QString::number(frmMain->LaufzeitInSek));
-    add(QStringLiteral("EndDateTime"), frmMain->timeCalc()->EndDateTime.toString(Qt::ISODateWithMs));
-    add(QStringLiteral("BuffRange"), QString::number(frmMain->timeCalc()->BuffRange));
-    for (const QString &line : frmMain->slProduktion.lines())
-        add(QStringLiteral("slProduktion"), line);
-    for (const QString &line : frmMain->slProduktion2.lines())
-        add(QStringLiteral("slProduktion2"), line);
-    for (const QString &line : frmMain->slFoerderung.lines())
-        add(QStringLiteral("slFoerderung"), line);
+    add(QStringLiteral("LaufzeitInMin"), QString::number(testsupport::mainWindow()->pageBuff()->LaufzeitInMin));
+    add(QStringLiteral("LaufzeitInSek"), QString::number(testsupport::mainWindow()->pageBuff()->LaufzeitInSek));
+    add(QStringLiteral("EndDateTime"), testsupport::mainWindow()->timeCalc()->EndDateTime.toString(Qt::ISODateWithMs));
+    add(QStringLiteral("BuffRange"), QString::number(testsupport::mainWindow()->timeCalc()->BuffRange));
+    for (const auto &[kept, row] : { std::pair{ "slProduktion", &testsupport::mainWindow()->pageBuff()->slProduktion },
+             std::pair{ "slProduktion2", &testsupport::mainWindow()->pageMenge()->slProduktion2 } }) {
+        add(QLatin1String(kept),
+            QStringList{ row->name, row->prodZeit, row->good, row->goodsCount, row->ingredient1, row->ingredient1Count,
+                row->ingredient2, row->ingredient2Count, row->maxLevel }
+                .join(QLatin1Char('|')));
+    }
+    const BuffRow &buff = testsupport::mainWindow()->pageBuff()->slFoerderung;
+    add(QStringLiteral("slFoerderung"),
+        QStringList{ buff.name, buff.multiplier, buff.durations[0], buff.durations[1], buff.durations[2] }.join(
+            QLatin1Char('|')));
     return state;
 }
 
 QComboBox *list(const QString &name)
 {
-    return frmMain->findChild<QComboBox *>(name);
+    return testsupport::windowWithAllPages()->findChild<QComboBox *>(name);
 }
 
 // What "Berechnen" on a page gives: its result lines, or the message that came instead.
@@ -173,7 +179,7 @@ QString calculate(QAbstractButton *button, QPlainTextEdit *result)
 
 QStringList calculateBoth()
 {
-    Ui::TfrmMain *ui = frmMain->form();
+    testsupport::Controls *ui = testsupport::controls();
     return { shortened(calculate(ui->btnCalc, ui->mmoErg)), shortened(calculate(ui->btnCalc2, ui->mmoErgebnis)) };
 }
 
@@ -181,7 +187,7 @@ QStringList calculateBoth()
 // times taken over from the database. The list named in skip is left without a pick.
 void pickAll(const QString &skip = QString())
 {
-    Ui::TfrmMain *ui = frmMain->form();
+    testsupport::Controls *ui = testsupport::controls();
     if (skip != QLatin1String("cbxStaetten"))
         QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
     if (skip != QLatin1String("cbxBuff"))
@@ -373,7 +379,7 @@ void TestFaults::listsReadAgainAfterLockAtStartup()
     QCOMPARE(program.startupBoxes.constFirst().text,
         QStringLiteral("Die Spieldatenbank %1 ist von einem anderen Programm gesperrt.")
             .arg(QDir::toNativeSeparators(program.databasePath())));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QCOMPARE(ui->cbxBuff->count(), 0);
     QCOMPARE(ui->cbxStaetten->count(), 0);
     QCOMPARE(ui->cbxWaren->count(), 0);
@@ -440,7 +446,7 @@ void TestFaults::shortLockAtPick()
     const QList<SeenBox> boxes = answering([&] { QVERIFY(pick(::list(list), item)); });
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
     QCOMPARE(::list(list)->currentText(), item);
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     if (list == QLatin1String("cbxBuff")) {
         QCOMPARE(ui->lblBuffwert->text(), QStringLiteral("3-fach Buff"));
     } else {
@@ -581,7 +587,7 @@ void TestFaults::thousandCharactersTaken()
         + repeated('G', 1000)
         + ", 1, 'Erz', 1, NULL, NULL, 3);\n"
           "INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 60, 0, 0);\n"));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Grenze")));
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
     typeInto(ui->edtprodmin, QStringLiteral("1"));
@@ -624,7 +630,7 @@ void TestFaults::typedKeys()
 
     Program program;
     QVERIFY(program.start());
-    auto *edit = frmMain->findChild<QLineEdit *>(box);
+    auto *edit = testsupport::windowWithAllPages()->findChild<QLineEdit *>(box);
     QVERIFY(edit);
     program.ui()->PageControl1->setCurrentWidget(
         program.ui()->tbsBuff->isAncestorOf(edit) ? program.ui()->tbsBuff : program.ui()->tbsMenge);
@@ -706,7 +712,7 @@ void TestFaults::pastedText()
 
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
     typeInto(ui->edtprodmin, QStringLiteral("3"));
@@ -716,7 +722,7 @@ void TestFaults::pastedText()
     typeInto(ui->edtMinuten, QStringLiteral("5"));
     typeInto(ui->edtSekunden, QStringLiteral("0"));
 
-    auto *edit = frmMain->findChild<QLineEdit *>(box);
+    auto *edit = testsupport::windowWithAllPages()->findChild<QLineEdit *>(box);
     QVERIFY(edit);
     const bool page1 = ui->tbsBuff->isAncestorOf(edit);
     ui->PageControl1->setCurrentWidget(page1 ? ui->tbsBuff : ui->tbsMenge);
@@ -791,14 +797,14 @@ void TestFaults::dialogKeys()
     QTest::mouseClick(program.ui()->btnCalcTargetDateTime, Qt::LeftButton);
     QVERIFY(operated);
     QVERIFY(watcher.seen.isEmpty());
-    QVERIFY(!frmMain->timeCalc()->isVisible());
+    QVERIFY(!testsupport::mainWindow()->timeCalc()->isVisible());
 }
 
 void TestFaults::markupShownAsTyped()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Zweifach")));
     typeInto(ui->edtprodmin, QStringLiteral("3"));
@@ -822,7 +828,7 @@ void TestFaults::markupFromDatabase()
         + "INSERT INTO foerderungen VALUES (10, '<b>Fett</b>', NULL, '<i>2</i>', 60, 0, 0);\n"
           "INSERT INTO produktionsgebaeude VALUES (10, '<u>Weg</u>', '1:00', '<s>Gut</s>', 1, 'Erz',"
           " 1, NULL, NULL, -1);\n"));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     for (const QLabel *label : { ui->lblBuffwert, ui->lblLaufzeittext, ui->lblTargetTime })
         QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));

@@ -186,7 +186,7 @@ void TestListOrder::trapsInTheirOrder()
     Program program;
     QVERIFY(program.start(trapDatabase()));
     QVERIFY(program.startupBoxes.isEmpty());
-    const Ui::TfrmMain *ui = program.ui();
+    const auto *ui = program.ui();
 
 #ifdef Q_OS_WIN
     // Windows' collation (LCMapStringEx) differs from ICU's in two cases of the trap names;
@@ -248,7 +248,7 @@ void TestListOrder::generatedNamesInCollationOrder()
     Program program;
     QVERIFY(program.start(generatedDatabase(3000)));
     QVERIFY(program.startupBoxes.isEmpty());
-    const Ui::TfrmMain *ui = program.ui();
+    const auto *ui = program.ui();
     const QString path = program.databasePath();
 
     // Equal names under the collation: buildings and goods in the order of their stored

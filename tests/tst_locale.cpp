@@ -60,7 +60,7 @@ void TestLocale::germanDates()
     // 16 December 2026 is a Wednesday.
     QCOMPARE(QLocale().dayName(QDate(2026, 12, 16).dayOfWeek(), QLocale::LongFormat), QStringLiteral("Mittwoch"));
     // The buff end on page 1: German date, hours and minutes with a colon.
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Langbuff")));
     static const QRegularExpression endText(
         QStringLiteral("^Der Buff läuft aus am \\d\\d\\.\\d\\d\\.\\d\\d\\d\\d um \\d\\d:\\d\\d Uhr$"));
@@ -73,7 +73,7 @@ void TestLocale::dialogSentence()
     // day after tomorrow, which the sentence names by its German weekday.
     Program program;
     QVERIFY(program.start(QByteArray(kSchema) + kRowsToSort));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxBuff, QStringLiteral("Langbuff")));
     QTest::mouseClick(ui->rgrpBuffItem0, Qt::LeftButton, Qt::NoModifier, QPoint(6, ui->rgrpBuffItem0->height() / 2));
 

@@ -55,9 +55,9 @@ const QString kAppTitle = QStringLiteral("Velmar-Viridizoreriruzedi");
 const QString kHundredBretter
     = QStringLiteral("Ohne Buff dauert es 4 Stunden 10 Minuten  um 100 Bretter zu produzieren.");
 
-Ui::TfrmMain *ui()
+testsupport::Controls *ui()
 {
-    return frmMain->form();
+    return testsupport::controls();
 }
 
 // Starts the program, makes its window the active one and clicks the tab of page 2.
@@ -65,8 +65,8 @@ bool startOnPage2(Program &program, const QByteArray &sql = page2Database())
 {
     if (!program.start(sql) || !program.startupBoxes.isEmpty())
         return false;
-    frmMain->activateWindow();
-    if (!QTest::qWaitForWindowActive(frmMain))
+    testsupport::mainWindow()->activateWindow();
+    if (!QTest::qWaitForWindowActive(testsupport::mainWindow()))
         return false;
     QTabBar *tabs = ui()->PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -371,7 +371,7 @@ void TestPage2::inputCheck()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(box.defaultButton, QStringLiteral("OK"));
-    QTRY_COMPARE(QApplication::focusWidget(), frmMain->findChild<QWidget *>(focus));
+    QTRY_COMPARE(QApplication::focusWidget(), testsupport::windowWithAllPages()->findChild<QWidget *>(focus));
     QVERIFY(ui()->mmoErgebnis->toPlainText().isEmpty());
     QCOMPARE(ui()->edtZielmenge->text(), target);
 }
@@ -589,7 +589,7 @@ void TestPage2::goodsCountZeroFailsCalculation()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(isFailureMessage(boxes.constFirst()), qPrintable(boxes.constFirst().text));
     QCOMPARE(ui()->mmoErgebnis->toPlainText(), before);
-    QVERIFY(frmMain->isVisible());
+    QVERIFY(testsupport::mainWindow()->isVisible());
 }
 
 void TestPage2::unbuildableLevelListKeepsThePage()
@@ -717,7 +717,7 @@ void TestPage2::keys()
         clickTab(0);
     QCOMPARE(ui()->PageControl1->currentIndex(), page);
 
-    auto *target = frmMain->findChild<QWidget *>(focus);
+    auto *target = testsupport::windowWithAllPages()->findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);
@@ -727,13 +727,13 @@ void TestPage2::keys()
 
     QVERIFY(boxes.isEmpty());
     if (outcome == QStringLiteral("calculates")) {
-        QVERIFY(frmMain->isVisible());
+        QVERIFY(testsupport::mainWindow()->isVisible());
         QCOMPARE(resultLines().constFirst(), kHundredBretter);
     } else if (outcome == QStringLiteral("closes")) {
-        QVERIFY(!frmMain->isVisible());
+        QVERIFY(!testsupport::mainWindow()->isVisible());
         QVERIFY(ui()->mmoErgebnis->toPlainText().isEmpty());
     } else {
-        QVERIFY(frmMain->isVisible());
+        QVERIFY(testsupport::mainWindow()->isVisible());
         QVERIFY(ui()->mmoErgebnis->toPlainText().isEmpty());
         QVERIFY(ui()->mmoErg->toPlainText().isEmpty());
         QCOMPARE(ui()->PageControl1->currentIndex(), page);

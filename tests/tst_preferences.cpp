@@ -36,7 +36,7 @@ QColor windowColourOf(const QString &style)
 
 QAction *styleEntry(const QString &name)
 {
-    for (QAction *entry : mainWindow()->form()->mnuFarben->actions()) {
+    for (QAction *entry : testsupport::controls()->mnuFarben->actions()) {
         if (entry->text() == name)
             return entry;
     }
@@ -126,7 +126,7 @@ void TestPreferences::readingTheFile()
     QFETCH(bool, option);
     Program program;
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
-    QCOMPARE(frmMain->CurrentStyleName, style);
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, style);
     QCOMPARE(program.ui()->mnuProdzeituebernahme->isChecked(), option);
     QCOMPARE(program.startupBoxes.size(), option ? 1 : 0);
 }
@@ -137,7 +137,7 @@ void TestPreferences::closeKeepsTheRestOfTheFile()
     const QByteArray content = "; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
                                "[Extra]\r\n# Kommentar\r\nA=1\r\n";
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
-    frmMain->close();
+    testsupport::mainWindow()->close();
     QCOMPARE(readBytes(program.configPath()),
         QByteArray("; von Hand geschrieben\r\n[Fenster]\r\nLinks=10\r\n[Schema]\r\nStyle=Light\r\n"
                    "[Extra]\r\n# Kommentar\r\nA=1\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
@@ -147,9 +147,9 @@ void TestPreferences::fileFromScratch()
 {
     Program program;
     QVERIFY(program.start());
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Carbon"));
     QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
-    frmMain->close();
+    testsupport::mainWindow()->close();
     QCOMPARE(readBytes(program.configPath()),
         QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionszeit]\r\nÜbernehmen=0\r\n"));
 }
@@ -197,7 +197,7 @@ void TestPreferences::anotherInstanceKeepsItsChanges()
         styleEntry(style)->trigger();
     if (optionClicked)
         answering([&] { program.ui()->mnuProdzeituebernahme->trigger(); });
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     QCOMPARE(readBytes(program.configPath()), expected);
 }
 
@@ -216,7 +216,7 @@ void TestPreferences::optionClickedTwice()
 
     // Switched on, it is remembered.
     answering([&] { option->trigger(); });
-    frmMain->close();
+    testsupport::mainWindow()->close();
     QVERIFY(readBytes(program.configPath()).contains("Übernehmen=1"));
 }
 
@@ -224,7 +224,7 @@ void TestPreferences::takeOverOnlyWhileOptionIsOn()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
     ui->PageControl1->setCurrentIndex(1);
     QVERIFY(pick(ui->cbxWaren, QStringLiteral("Werkzeug")));
@@ -264,14 +264,14 @@ void TestPreferences::failedWriteIsToldAndTheProgramCloses()
     } else {
         QVERIFY(QDir(program.dir.path()).mkdir(QStringLiteral("velmarrozedide.cfg")));
     }
-    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    const QList<SeenBox> boxes = answering([] { testsupport::mainWindow()->close(); });
     QFile::setPermissions(program.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, QStringLiteral("Velmar-Viridizoreriruzedi"));
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text,
         QStringLiteral("In %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(program.configPath())));
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     if (readOnlyFolder)
         QCOMPARE(readBytes(program.configPath()), old);
     // No half-written file is left behind.
@@ -353,14 +353,14 @@ void TestPreferences::switchRestylesEveryWindowAtOnce()
     const QColor light = windowColourOf(QStringLiteral("Light"));
     const QColor carbon = windowColourOf(QStringLiteral("Carbon"));
     QVERIFY(light != carbon);
-    QCOMPARE(windowColour(frmMain), carbon);
-    QCOMPARE(windowColour(frmMain->timeCalc()), carbon);
+    QCOMPARE(windowColour(testsupport::mainWindow()), carbon);
+    QCOMPARE(windowColour(testsupport::mainWindow()->timeCalc()), carbon);
     styleEntry(QStringLiteral("Light"))->trigger();
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Light"));
-    QCOMPARE(windowColour(frmMain), light);
-    QCOMPARE(windowColour(frmMain->timeCalc()), light);
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Light"));
+    QCOMPARE(windowColour(testsupport::mainWindow()), light);
+    QCOMPARE(windowColour(testsupport::mainWindow()->timeCalc()), light);
     QCOMPARE(windowColour(program.ui()->cbxStaetten), light);
-    frmMain->close();
+    testsupport::mainWindow()->close();
     QVERIFY(readBytes(program.configPath()).contains("Style=Light\r\n"));
 }
 
@@ -368,14 +368,16 @@ void TestPreferences::iconSetsFollowTheStyleGroups()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     auto shows = [&](const QString &calculator, const QString &exit, const QString &clock, const QString &timeArrow,
                      const QString &remove) {
         return picture(ui->btnCalc->icon()) == picture(styles::icon(calculator))
             && picture(ui->btnClose->icon()) == picture(styles::icon(exit))
             && picture(ui->btnCalcTargetDateTime->icon()) == picture(styles::icon(clock))
-            && picture(mainWindow()->timeCalc()->form()->btnCalcTime->icon()) == picture(styles::icon(timeArrow))
-            && picture(mainWindow()->timeCalc()->form()->btnCloseDialog->icon()) == picture(styles::icon(remove));
+            && picture(testsupport::mainWindow()->timeCalc()->form()->btnCalcTime->icon())
+            == picture(styles::icon(timeArrow))
+            && picture(testsupport::mainWindow()->timeCalc()->form()->btnCloseDialog->icon())
+            == picture(styles::icon(remove));
     };
     auto showsSet = [&](styles::IconSet set) {
         return set == styles::IconSet::Light
@@ -413,7 +415,7 @@ void TestPreferences::iconSetsFollowTheStyleGroups()
     QVERIFY(later.start());
     styleEntry(darkStyle)->trigger();
     styleEntry(withoutSet)->trigger();
-    QVERIFY(!timeCalcDialog());
+    QVERIFY(!testsupport::timeCalc());
     ui = later.ui();
     QVERIFY(showsSet(styles::IconSet::Dark));
 }
@@ -427,10 +429,10 @@ void TestPreferences::unknownSavedStyle()
     QCOMPARE(program.startupBoxes.constFirst().text, QStringLiteral("Stil 'Nirgendwo' nicht gefunden."));
     QCOMPARE(program.startupBoxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Velmar-Viridizoreriruzedi"));
-    QCOMPARE(windowColour(frmMain), carbon);
+    QCOMPARE(windowColour(testsupport::mainWindow()), carbon);
     QCOMPARE(picture(program.ui()->btnCalc->icon()), picture(styles::icon(QStringLiteral("calculator"))));
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Nirgendwo"));
-    frmMain->close();
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Nirgendwo"));
+    testsupport::mainWindow()->close();
     QVERIFY(readBytes(program.configPath()).contains("Style=Nirgendwo\r\n"));
 }
 
@@ -443,13 +445,13 @@ void TestPreferences::savedStyleComesBack()
         Program first;
         QVERIFY(first.start());
         styleEntry(QStringLiteral("Metropolis UI Blue"))->trigger();
-        frmMain->close();
+        testsupport::mainWindow()->close();
         config = QString::fromUtf8(readBytes(first.configPath()));
     }
     Program second;
     QVERIFY(second.start(QByteArray(kSchema) + kRows, config.toUtf8()));
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Metropolis UI Blue"));
-    QCOMPARE(windowColour(frmMain), blue);
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Metropolis UI Blue"));
+    QCOMPARE(windowColour(testsupport::mainWindow()), blue);
 }
 
 QTEST_MAIN(TestPreferences)

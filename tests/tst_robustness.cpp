@@ -124,7 +124,7 @@ struct Run {
     }
 };
 
-void calculatePage1(Ui::TfrmMain *ui, Run &run)
+void calculatePage1(testsupport::Controls *ui, Run &run)
 {
     // The take-over may have put stored text into the time boxes; the user types over it.
     typeInto(ui->edtprodmin, QStringLiteral("1"));
@@ -135,7 +135,7 @@ void calculatePage1(Ui::TfrmMain *ui, Run &run)
         run.page1.append(ui->mmoErg->toPlainText());
 }
 
-void calculatePage2(Ui::TfrmMain *ui, Run &run)
+void calculatePage2(testsupport::Controls *ui, Run &run)
 {
     typeInto(ui->edtMinuten, QStringLiteral("1"));
     typeInto(ui->edtSekunden, QStringLiteral("0"));
@@ -147,7 +147,7 @@ void calculatePage2(Ui::TfrmMain *ui, Run &run)
     }
 }
 
-void pressClock(Ui::TfrmMain *ui, Run &run)
+void pressClock(testsupport::Controls *ui, Run &run)
 {
     if (!ui->btnCalcTargetDateTime->isVisible())
         return;
@@ -159,7 +159,7 @@ void pressClock(Ui::TfrmMain *ui, Run &run)
 // dialog wherever a buff is chosen.
 void exercise(Program &program, Run &run)
 {
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
 
     ui->PageControl1->setCurrentWidget(ui->tbsBuff);
     if (ui->cbxBuff->count() > 0)
@@ -435,7 +435,7 @@ void TestRobustness::hostileDatabase()
         QVERIFY(!startBoxes.constFirst().informativeText.isEmpty());
     }
 
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     if (!listSizes.isEmpty()) {
         QCOMPARE(ui->cbxStaetten->count(), listSizes.at(0));
         QCOMPARE(ui->cbxBuff->count(), listSizes.at(1));
@@ -447,7 +447,7 @@ void TestRobustness::hostileDatabase()
     exercise(program, picked);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(frmMain->isVisible());
+    QVERIFY(testsupport::mainWindow()->isVisible());
     // Wherever there are buffs, the start-time dialog was reached.
     QVERIFY(ui->cbxBuff->count() == 0 || picked.clockPresses > 0);
 
@@ -550,7 +550,7 @@ void TestRobustness::logOfAnotherProgramIsNotWritten()
     QCOMPARE(itemsOf(program.ui()->cbxStaetten),
         (QStringList{ QStringLiteral("Bäckerei"), QStringLiteral("Mühle"), QStringLiteral("Sägewerk"),
             QStringLiteral("Zimmerei") }));
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     program.end();
     QCOMPARE(readBytes(path), file);
     QCOMPARE(readBytes(path + QStringLiteral("-wal")), log);

@@ -130,16 +130,17 @@ void TestRobustSettings::folderInPlaceOfTheFile()
     QVERIFY(program.start());
     // Starts normally with the defaults: no warning, nothing missing.
     QVERIFY(program.startupBoxes.isEmpty());
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Carbon"));
     QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
 
-    const QList<SeenBox> boxes = answering([] { QTest::mouseClick(frmMain->form()->btnClose, Qt::LeftButton); });
+    const QList<SeenBox> boxes
+        = answering([] { QTest::mouseClick(testsupport::controls()->btnClose, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     // The folder and what it holds stay as they were, and no temporary file is left.
     QVERIFY(QFileInfo(program.configPath()).isDir());
     QCOMPARE(entries(program.configPath()), QStringList{ QStringLiteral("inhalt.txt") });
@@ -163,15 +164,15 @@ void TestRobustSettings::unreadableFile()
     QVERIFY(program.start());
     // Nothing could be read: the defaults, and no warning about an option that is off.
     QVERIFY(program.startupBoxes.isEmpty());
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Carbon"));
     QVERIFY(!program.ui()->mnuProdzeituebernahme->isChecked());
 
     // What could not be read is not replaced by the defaults behind the user's back.
-    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    const QList<SeenBox> boxes = answering([] { testsupport::mainWindow()->close(); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     QVERIFY(QFile::setPermissions(program.configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readBytes(program.configPath()), content);
     QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
@@ -184,13 +185,13 @@ void TestRobustSettings::pipeInPlaceOfTheFile()
     QVERIFY(mkfifo(QFile::encodeName(program.configPath()).constData(), 0600) == 0);
     QVERIFY(program.start());
     QVERIFY(program.startupBoxes.isEmpty());
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Carbon"));
 
-    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    const QList<SeenBox> boxes = answering([] { testsupport::mainWindow()->close(); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     struct stat info { };
     QCOMPARE(stat(QFile::encodeName(program.configPath()).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
@@ -220,13 +221,13 @@ void TestRobustSettings::largeFile()
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
     QCOMPARE(program.startupBoxes.size(), read ? 1 : 0);
     QCOMPARE(program.ui()->mnuProdzeituebernahme->isChecked(), read);
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Carbon"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Carbon"));
     // The program keeps working.
     QVERIFY(pick(program.ui()->cbxStaetten, QStringLiteral("Sägewerk")));
     QCOMPARE(program.ui()->cbxStufe->count(), 5);
 
-    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
-    QVERIFY(!frmMain->isVisible());
+    const QList<SeenBox> boxes = answering([] { testsupport::mainWindow()->close(); });
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     if (read) {
         // Every junk line kept, the style added to a section of its own.
         QVERIFY(boxes.isEmpty());
@@ -248,16 +249,16 @@ void TestRobustSettings::readOnlyFolderAtClose()
     Program program;
     const QByteArray content = "[Schema]\r\nStyle=Light\r\n";
     QVERIFY(program.start(QByteArray(kSchema) + kRows, content));
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Light"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Light"));
     PermissionsBack back(program.dir.path());
     QVERIFY(QFile::setPermissions(program.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
-    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    const QList<SeenBox> boxes = answering([] { testsupport::mainWindow()->close(); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     QCOMPARE(readBytes(program.configPath()), content);
     QCOMPARE(entries(program.dir.path()), (QStringList{ "fennrath.db3", "velmarrozedide.cfg" }));
 }
@@ -283,16 +284,16 @@ void TestRobustSettings::fullDisk()
     QVERIFY(makeDatabase(program.databasePath(), QByteArray(kSchema) + kRows));
     QVERIFY(QFile::link(settings, program.configPath()));
     QVERIFY(program.run());
-    QCOMPARE(frmMain->CurrentStyleName, QStringLiteral("Light"));
+    QCOMPARE(testsupport::mainWindow()->CurrentStyleName, QStringLiteral("Light"));
     // Something to write: the option switched on (its warning answered).
     QCOMPARE(answering([&] { program.ui()->mnuProdzeituebernahme->trigger(); }).size(), 1);
 
-    const QList<SeenBox> boxes = answering([] { frmMain->close(); });
+    const QList<SeenBox> boxes = answering([] { testsupport::mainWindow()->close(); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, kAppTitle);
     QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
     QCOMPARE(boxes.constFirst().text, cannotWrite(program));
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     QCOMPARE(readBytes(settings), content);
     QCOMPARE(entries(disk.path()), (QStringList{ "fill", "velmarrozedide.cfg" }));
     QVERIFY(QFileInfo(program.configPath()).isSymLink());
@@ -302,7 +303,7 @@ void TestRobustSettings::fullDisk()
     QVERIFY(QFile::remove(disk.filePath(QStringLiteral("fill"))));
     QVERIFY(program.run());
     QCOMPARE(answering([&] { program.ui()->mnuProdzeituebernahme->trigger(); }).size(), 1);
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     QCOMPARE(readBytes(settings),
         QByteArray("; Meine Einstellungen\r\n[Schema]\r\nStyle=Light\r\n[Produktionszeit]\r\n"
                    "\xC3\x9C"
@@ -323,7 +324,7 @@ void TestRobustSettings::byteOrderMarksInFront()
     QCOMPARE(program.startupBoxes.size(), 1);
     QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Warnung"));
     QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     QCOMPARE(readBytes(program.configPath()),
         QByteArray("[Produktionszeit]\r\n\xC3\x9C"
                    "bernehmen=1\r\n[Schema]\r\nStyle=Carbon\r\n"));
@@ -340,7 +341,7 @@ void TestRobustSettings::strayByteKeepsTheOption()
     QCOMPARE(program.startupBoxes.size(), 1);
     QCOMPARE(program.startupBoxes.constFirst().title, QStringLiteral("Warnung"));
     QVERIFY(program.ui()->mnuProdzeituebernahme->isChecked());
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     QCOMPARE(readBytes(program.configPath()), content + "[Schema]\r\nStyle=Carbon\r\n");
 }
 

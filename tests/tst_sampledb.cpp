@@ -48,7 +48,7 @@ void TestSampleDb::everyBuildingOnPage1()
 {
     Program program;
     QVERIFY(startWithSample(program));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     const QStringList buildings = itemsOf(ui->cbxStaetten);
     QVERIFY(buildings.size() >= 20);
     QVERIFY(ui->cbxBuff->count() > 0);
@@ -71,7 +71,7 @@ void TestSampleDb::everyBuildingOnPage2()
 {
     Program program;
     QVERIFY(startWithSample(program));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     ui->PageControl1->setCurrentWidget(ui->tbsMenge);
     typeInto(ui->edtZielmenge, QStringLiteral("100"));
 

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void germanWithoutLocaleSetting();
     void executeSelect();
     void executeSelectKeepsParametersAsText();
+    void rowsReadByColumnName();
     void engineFailuresEndTheHandler();
     void missingTableLeavesLaterListsEmpty();
     void listsAreFilteredAndSorted();
@@ -94,8 +95,8 @@ void TestStartup::missingDatabaseEndsTheProgram()
     QCOMPARE(box.text, QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{ QStringLiteral("OK") });
-    QVERIFY(!frmMain);
-    QVERIFY(!dmMain);
+    QVERIFY(!testsupport::mainWindow());
+    QVERIFY(!program.app);
     // No database and no settings file appeared anywhere.
     QCOMPARE(QDir(program.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -138,6 +139,35 @@ void TestStartup::executeSelect()
     list.clear();
     dm.ExecuteSelect(QStringLiteral("select wert from t order by id"), {}, list);
     QCOMPARE(list.lines(), (QStringList{ "wert0=2,5", "wert1=1234567,125" }));
+}
+
+void TestStartup::rowsReadByColumnName()
+{
+    // A game database of another make: its columns in another order, one more, one missing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fennrath.db3"));
+    QVERIFY(makeDatabase(path,
+        "CREATE TABLE produktionsgebaeude (max_stufen INTEGER, zutat1_anzahl INTEGER, notiz TEXT, name TEXT, "
+        "prodgut_name TEXT, zutat1_name TEXT, prodgut_anzahl INTEGER, prod_zeit_min TEXT, id INTEGER);"
+        "INSERT INTO produktionsgebaeude VALUES (8, 2, 'x', 'Mühle', 'Mehl', 'Weizen', 1, '5:00', 1);"
+        "INSERT INTO produktionsgebaeude VALUES (NULL, 3, '', 'Große Mühle', 'Mehl', 'Weizen', 2, '4:30', 2);"
+        "CREATE TABLE foerderungen (dauer3 INTEGER, name TEXT, multiplikator INTEGER, dauer1 INTEGER, "
+        "dauer2 INTEGER, id INTEGER);"
+        "INSERT INTO foerderungen VALUES (0, 'Erntefest', 3, 720, 1440, 1);"));
+    TdmMain dm;
+    dm.dbName = path;
+
+    const QList<BuildingRow> producers = dm.GetProduzenten(QStringLiteral("Mehl"));
+    QCOMPARE(producers.size(), 2);
+    QCOMPARE(producers.at(0), (BuildingRow{ "Mühle", "5:00", "Mehl", "1", "Weizen", "2", QString(), QString(), "8" }));
+    QCOMPARE(producers.at(1).maxLevel, QString());
+    QCOMPARE(dm.GetProduzent(QStringLiteral("Mehl"), QStringLiteral("Große Mühle")), producers.mid(1));
+    QCOMPARE(dm.GetGebaeude(QStringLiteral("Mühle")), producers.mid(0, 1));
+    QVERIFY(dm.GetGebaeude(QStringLiteral("Bäckerei")).isEmpty());
+
+    const QList<BuffRow> buffs = dm.GetFoerderung(QStringLiteral("Erntefest"));
+    QCOMPARE(buffs.size(), 1);
+    QCOMPARE(buffs.constFirst(), (BuffRow{ "Erntefest", "3", { "720", "1440", "0" } }));
 }
 
 void TestStartup::executeSelectKeepsParametersAsText()
@@ -210,7 +240,7 @@ void TestStartup::missingTableLeavesLaterListsEmpty()
     QCOMPARE(program.ui()->cbxBuff->count(), 0);
     QCOMPARE(program.ui()->cbxStaetten->count(), 0);
     QCOMPARE(program.ui()->cbxWaren->count(), 0);
-    QVERIFY(frmMain->isVisible());
+    QVERIFY(testsupport::mainWindow()->isVisible());
 }
 
 void TestStartup::listsAreFilteredAndSorted()
@@ -218,7 +248,7 @@ void TestStartup::listsAreFilteredAndSorted()
     Program program;
     QVERIFY(program.start());
     QVERIFY(program.startupBoxes.isEmpty());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     // Buffs of a special building are not offered; letter case does not decide the order.
     QCOMPARE(itemsOf(ui->cbxBuff), (QStringList{ "ausdauer", "Dreifach", "Zweifach" }));
     QCOMPARE(itemsOf(ui->cbxStaetten),
@@ -232,7 +262,7 @@ void TestStartup::listsFillOnlyAtFirstShowing()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QCOMPARE(ui->cbxStaetten->count(), 6);
     // Another program adds a building; closing one of our message windows must not refill.
     sqlite3 *db = nullptr;
@@ -244,7 +274,7 @@ void TestStartup::listsFillOnlyAtFirstShowing()
     const QList<SeenBox> boxes = answering([&] { QTest::mouseClick(ui->btnCalc, Qt::LeftButton); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.constFirst().title, QStringLiteral("Fehler"));
-    frmMain->activateWindow();
+    testsupport::mainWindow()->activateWindow();
     QApplication::processEvents();
     QCOMPARE(ui->cbxStaetten->count(), 6);
 }
@@ -253,10 +283,10 @@ void TestStartup::onlyUserPicksRunHandlers()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     ui->cbxStaetten->setCurrentIndex(ui->cbxStaetten->findText(QStringLiteral("Sägewerk")));
     QCOMPARE(ui->cbxStufe->count(), 0);
-    QCOMPARE(frmMain->slProduktion.count(), 0);
+    QVERIFY(testsupport::mainWindow()->pageBuff()->slProduktion.name.isEmpty());
     QVERIFY(pick(ui->cbxStaetten, QStringLiteral("Sägewerk")));
     QCOMPARE(itemsOf(ui->cbxStufe), (QStringList{ "1", "2", "3", "4", "5" }));
     QCOMPARE(ui->cbxStufe->currentText(), QStringLiteral("1"));
@@ -271,11 +301,11 @@ void TestStartup::windowLayout()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
-    QCOMPARE(frmMain->windowTitle(), QStringLiteral("Velmar Viridizoreriruzedi"));
-    QCOMPARE(frmMain->objectName(), QStringLiteral("frmMain"));
+    auto *ui = program.ui();
+    QCOMPARE(testsupport::mainWindow()->windowTitle(), QStringLiteral("Velmar Viridizoreriruzedi"));
+    QCOMPARE(testsupport::mainWindow()->objectName(), QStringLiteral("frmMain"));
     QCOMPARE(ui->centralwidget->size(), QSize(826, 444));
-    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+    QCOMPARE(testsupport::mainWindow()->minimumSize(), testsupport::mainWindow()->maximumSize());
     QCOMPARE(ui->PageControl1->currentWidget(), ui->tbsBuff);
     QCOMPARE(ui->PageControl1->tabText(0), QStringLiteral("Menge pro Buff"));
     QCOMPARE(ui->PageControl1->tabText(1), QStringLiteral("Laufzeit für Menge"));
@@ -317,7 +347,7 @@ void TestStartup::windowLayout()
     QVERIFY(ui->tvKette->viewport()->geometry().top() >= header->geometry().bottom());
     ui->PageControl1->setCurrentIndex(0);
     // Texts fit their labels, by the labels' own measure.
-    for (QLabel *label : frmMain->findChildren<QLabel *>()) {
+    for (QLabel *label : testsupport::windowWithAllPages()->findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && !label->wordWrap())
             QVERIFY2(label->sizeHint().width() <= label->width()
                     && label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -338,9 +368,9 @@ void TestStartup::tabOrder()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto *ui = program.ui();
+    testsupport::mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     QCOMPARE(QApplication::focusWidget(), ui->PageControl1->tabBar());
     auto chain = [&](int steps) {
         QList<QWidget *> seen;
@@ -366,7 +396,7 @@ void TestStartup::statusBarShowsLongHints()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     auto *panel = ui->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"));
     QVERIFY(panel);
     QCOMPARE(ui->cbxBuff->toolTip(), QStringLiteral("Buff auswählen"));
@@ -396,9 +426,9 @@ void TestStartup::menuEntryHint()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     auto *panel = ui->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"));
-    ui->mnuSetup->popup(frmMain->mapToGlobal(QPoint(40, 20)));
+    ui->mnuSetup->popup(testsupport::mainWindow()->mapToGlobal(QPoint(40, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(ui->mnuSetup));
     ui->mnuSetup->setActiveAction(ui->mnuProdzeituebernahme);
     QTRY_COMPARE(panel->text(), QStringLiteral("Die Produktionszeiten ohne Wege übernehmen"));
@@ -414,18 +444,18 @@ void TestStartup::escapeClosesOnlyOnPage2()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto *ui = program.ui();
+    testsupport::mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     ui->edtprodmin->setFocus();
     QTest::keyClick(ui->edtprodmin, Qt::Key_Escape);
-    QVERIFY(frmMain->isVisible());
+    QVERIFY(testsupport::mainWindow()->isVisible());
     ui->PageControl1->setCurrentIndex(1);
     ui->edtZielmenge->setFocus();
     QTest::keyClick(ui->edtZielmenge, Qt::Key_Escape, Qt::ShiftModifier);
-    QVERIFY(frmMain->isVisible());
+    QVERIFY(testsupport::mainWindow()->isVisible());
     QTest::keyClick(ui->edtZielmenge, Qt::Key_Escape);
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
 }
 
 void TestStartup::everyClosePathEnds_data()
@@ -442,7 +472,7 @@ void TestStartup::everyClosePathEnds()
     QFETCH(QString, path);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     if (path == QLatin1String("btnClose")) {
         QTest::mouseClick(ui->btnClose, Qt::LeftButton);
     } else if (path == QLatin1String("btnClose2")) {
@@ -451,14 +481,14 @@ void TestStartup::everyClosePathEnds()
     } else if (path == QLatin1String("mnuclose")) {
         ui->mnuclose->trigger();
     } else {
-        frmMain->close();
+        testsupport::mainWindow()->close();
     }
-    QVERIFY(!frmMain->isVisible());
+    QVERIFY(!testsupport::mainWindow()->isVisible());
     // With the main window gone no window of the program is left open, so the program ends.
-    QVERIFY(frmMain->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(testsupport::mainWindow()->testAttribute(Qt::WA_QuitOnClose));
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
-    QCOMPARE(frmMain->slProduktion.count(), 0);
+    QVERIFY(testsupport::mainWindow()->pageBuff()->slProduktion.name.isEmpty());
     // The preferences are written on the way out.
     QVERIFY(QFile::exists(program.configPath()));
 }
@@ -534,13 +564,13 @@ void TestStartup::databaseFromTheUsersDataFolder()
     QVERIFY(makeDatabase(userData + QStringLiteral("/fennrath.db3"), QByteArray(kSchema) + kRows));
     QVERIFY(program.run());
     QVERIFY(program.startupBoxes.isEmpty());
-    QCOMPARE(dmMain->dbName, userData + QStringLiteral("/fennrath.db3"));
+    QCOMPARE(testsupport::mainWindow()->data()->dbName, userData + QStringLiteral("/fennrath.db3"));
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
     // Without the game database beside it the program is no folder copy: the settings go to
     // the user's config folder, though the program's folder is writable.
     const QString config = program.userConfigFolder() + QStringLiteral("/velmarrozedide/velmarrozedide.cfg");
-    QCOMPARE(frmMain->ConfigFileName, config);
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QCOMPARE(testsupport::mainWindow()->ConfigFileName, config);
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     QVERIFY(QFile::exists(config));
     QVERIFY(!QFile::exists(program.configPath()));
 }
@@ -595,7 +625,7 @@ void TestStartup::brokenDatabaseGivesWayToTheNext()
         problem.arg(QDir::toNativeSeparators(broken)) + QStringLiteral("\n\nVerwendet wird die Spieldatenbank ")
             + QDir::toNativeSeparators(good) + QLatin1Char('.'));
     QCOMPARE(box.informativeText, detail);
-    QCOMPARE(dmMain->dbName, good);
+    QCOMPARE(testsupport::mainWindow()->data()->dbName, good);
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
     program.end();
     // Looking into the broken file changed nothing and left nothing beside it.
@@ -607,7 +637,7 @@ void TestStartup::helpMenu()
 {
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QStringList menus;
     for (const QAction *entry : ui->MainMenu1->actions())
         menus.append(entry->menu() ? entry->menu()->objectName() : entry->objectName());
@@ -619,7 +649,7 @@ void TestStartup::helpMenu()
 
     // Its hint shows in the status bar while the entry is highlighted, as with the others.
     auto *panel = ui->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"));
-    ui->mnuHilfe->popup(frmMain->mapToGlobal(QPoint(120, 20)));
+    ui->mnuHilfe->popup(testsupport::mainWindow()->mapToGlobal(QPoint(120, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(ui->mnuHilfe));
     ui->mnuHilfe->setActiveAction(ui->mnuUeber);
     QTRY_COMPARE(
@@ -651,12 +681,12 @@ void TestStartup::guideExplainsEachPage()
     QFETCH(QStringList, explains);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto *ui = program.ui();
+    testsupport::mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     ui->PageControl1->setCurrentIndex(page);
-    QTest::keyClick(frmMain, Qt::Key_F1);
-    auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    QTest::keyClick(testsupport::mainWindow(), Qt::Key_F1);
+    auto *guide = testsupport::windowWithAllPages()->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
     QVERIFY(guide);
     QTRY_VERIFY(guide->isVisible());
     QVERIFY(!guide->isModal());
@@ -679,7 +709,7 @@ void TestStartup::guideExplainsEachPage()
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(style).arg(ratio)));
     }
     // The main window stays usable while the guide is open.
-    QVERIFY(frmMain->isEnabled());
+    QVERIFY(testsupport::mainWindow()->isEnabled());
     guide->close();
 }
 
@@ -690,7 +720,7 @@ void TestStartup::guideNamesTheFiles()
     Program program;
     QVERIFY(program.start());
     program.ui()->mnuAnleitung->trigger();
-    auto *guide = frmMain->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
+    auto *guide = testsupport::windowWithAllPages()->findChild<QDialog *>(QStringLiteral("frmAnleitung"));
     QVERIFY(guide);
     auto *text = guide->findChild<QTextBrowser *>(QStringLiteral("tbsAnleitungDateien"));
     QVERIFY(text);
@@ -747,14 +777,15 @@ void TestStartup::folderWithUmlauts()
     const QString database = folder + QStringLiteral("/fennrath.db3");
     QVERIFY(makeDatabase(database, QByteArray(kSchema) + kRows));
     ModalWatcher watcher;
-    program.running = velmar::startProgram(folder + QLatin1Char('/'));
+    program.app = std::make_unique<velmar::Application>();
+    program.running = program.app->start(folder + QLatin1Char('/'));
     QVERIFY(program.running);
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QVERIFY(QTest::qWaitForWindowExposed(testsupport::mainWindow()));
     QCOMPARE(watcher.seen.size(), 0);
-    QCOMPARE(dmMain->dbName, database);
+    QCOMPARE(testsupport::mainWindow()->data()->dbName, database);
     QCOMPARE(program.ui()->cbxStaetten->count(), 6);
     QCOMPARE(program.ui()->cbxBuff->count(), 3);
-    QVERIFY(answering([] { frmMain->close(); }).isEmpty());
+    QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
     QVERIFY(QFile::exists(folder + QStringLiteral("/velmarrozedide.cfg")));
 }
 
@@ -765,11 +796,12 @@ void TestStartup::everyWindowCarriesTheProgramIcon()
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(!icon.pixmap(48, 48).isNull());
-    for (const QWidget *window : { static_cast<QWidget *>(frmMain), static_cast<QWidget *>(frmMain->timeCalc()) })
+    for (const QWidget *window : { static_cast<QWidget *>(testsupport::mainWindow()),
+             static_cast<QWidget *>(testsupport::mainWindow()->timeCalc()) })
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
     // Title bars and task bars pick the size they show from the sizes the icon has: each is
     // a drawing of its own, also at 125, 150 and 200 % scaling.
-    const QList<QSize> sizes = frmMain->windowIcon().availableSizes();
+    const QList<QSize> sizes = testsupport::mainWindow()->windowIcon().availableSizes();
     for (int size : { 16, 20, 24, 32, 40, 48, 64 })
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
@@ -786,20 +818,20 @@ void TestStartup::pagesScrollWhereTheWindowDoesNotFit()
         QSKIP("needs a screen on which the main window does not fit");
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
-    QVERIFY(frmMain->screen() != small);
-    QCOMPARE(frmMain->centralWidget(), ui->centralwidget);
-    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+    auto *ui = program.ui();
+    QVERIFY(testsupport::mainWindow()->screen() != small);
+    QCOMPARE(testsupport::mainWindow()->centralWidget(), ui->centralwidget);
+    QCOMPARE(testsupport::mainWindow()->minimumSize(), testsupport::mainWindow()->maximumSize());
 
-    frmMain->windowHandle()->setScreen(small);
-    QTRY_COMPARE(frmMain->screen(), small);
-    auto *scroll = qobject_cast<QScrollArea *>(frmMain->centralWidget());
+    testsupport::mainWindow()->windowHandle()->setScreen(small);
+    QTRY_COMPARE(testsupport::mainWindow()->screen(), small);
+    auto *scroll = qobject_cast<QScrollArea *>(testsupport::mainWindow()->centralWidget());
     QVERIFY(scroll);
     QCOMPARE(scroll->widget(), ui->centralwidget);
     QCOMPARE(ui->centralwidget->size(), QSize(826, 444));
-    QVERIFY(small->availableGeometry().contains(frmMain->frameGeometry()));
+    QVERIFY(small->availableGeometry().contains(testsupport::mainWindow()->frameGeometry()));
     // The player may make the window smaller, and larger up to the pages' size.
-    QVERIFY(frmMain->minimumWidth() < frmMain->maximumWidth());
+    QVERIFY(testsupport::mainWindow()->minimumWidth() < testsupport::mainWindow()->maximumWidth());
     // Every part of the pages can be scrolled into view.
     QTRY_VERIFY(scroll->height() < small->availableGeometry().height());
     const QSize view = scroll->viewport()->size();
@@ -836,11 +868,11 @@ void TestStartup::pagesScrollWhereTheWindowDoesNotFit()
 
     // Back on a screen where it fits, the window is as it always was.
     QScreen *desk = QGuiApplication::primaryScreen();
-    frmMain->windowHandle()->setScreen(desk);
-    QTRY_COMPARE(frmMain->screen(), desk);
-    QCOMPARE(frmMain->centralWidget(), ui->centralwidget);
+    testsupport::mainWindow()->windowHandle()->setScreen(desk);
+    QTRY_COMPARE(testsupport::mainWindow()->screen(), desk);
+    QCOMPARE(testsupport::mainWindow()->centralWidget(), ui->centralwidget);
     QCOMPARE(ui->centralwidget->size(), QSize(826, 444));
-    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+    QCOMPARE(testsupport::mainWindow()->minimumSize(), testsupport::mainWindow()->maximumSize());
 }
 
 void TestStartup::pickListsOpenByKeyAndMouse_data()
@@ -864,12 +896,12 @@ void TestStartup::pickListsOpenByKeyAndMouse()
     QFETCH(QString, how);
     Program program;
     QVERIFY(program.start());
-    Ui::TfrmMain *ui = program.ui();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto *ui = program.ui();
+    testsupport::mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(testsupport::mainWindow()));
     QTabBar *tabs = ui->PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-    auto *combo = frmMain->findChild<QComboBox *>(box);
+    auto *combo = testsupport::windowWithAllPages()->findChild<QComboBox *>(box);
     QVERIFY(combo);
     QVERIFY(combo->count() > 2);
     combo->setFocus();

@@ -37,7 +37,7 @@ QByteArray gameRows()
 
 QRadioButton *buffItem(Program &program, int item)
 {
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     return item == 0 ? ui->rgrpBuffItem0 : item == 1 ? ui->rgrpBuffItem1 : ui->rgrpBuffItem2;
 }
 
@@ -129,7 +129,7 @@ struct MainState {
 
     static MainState of(Program &program)
     {
-        Ui::TfrmMain *ui = program.ui();
+        auto *ui = program.ui();
         MainState s;
         s.staetten = testsupport::itemsOf(ui->cbxStaetten);
         s.buffs = testsupport::itemsOf(ui->cbxBuff);
@@ -233,7 +233,7 @@ void TestTimeCalc::buffEndShown()
 
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(ui->lblTargetTime->text().isEmpty());
     QVERIFY(ui->btnCalcTargetDateTime->isHidden());
 
@@ -255,7 +255,7 @@ void TestTimeCalc::clockButtonStaysVisible()
 {
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
 
     // Nothing but the building pick: the end time has no cause to show yet.
     QVERIFY(testsupport::pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
@@ -280,7 +280,7 @@ void TestTimeCalc::missingInputNotice()
 {
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     clickItem(ui->rgrpBuffItem1);
     QVERIFY(ui->btnCalcTargetDateTime->isVisible());
     const QString endShown = ui->lblTargetTime->text();
@@ -296,7 +296,7 @@ void TestTimeCalc::missingInputNotice()
     QCOMPARE(box.informativeText, QStringLiteral("Es müssen ein Buff und wer bufft ausgewählt sein."));
     QCOMPARE(box.buttons, QStringList{ QStringLiteral("Schließen") });
     QCOMPARE(openings, 0);
-    QVERIFY(!frmMain->timeCalc()->isVisible());
+    QVERIFY(!testsupport::mainWindow()->timeCalc()->isVisible());
     QCOMPARE(ui->lblTargetTime->text(), endShown);
     QCOMPARE(ui->cbxBuff->currentIndex(), -1);
     QVERIFY(ui->rgrpBuffItem1->isChecked());
@@ -306,19 +306,19 @@ void TestTimeCalc::dialogLooks()
 {
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(testsupport::pick(ui->cbxBuff, QStringLiteral("Zweifach")));
 
     int openings = 0;
     const QList<SeenBox> boxes = pressClock(
         program,
         [&](TfrmTimeCalc *dialog) {
-            QCOMPARE(dialog, frmTimeCalc);
+            QCOMPARE(dialog, testsupport::timeCalc());
             QCOMPARE(dialog->objectName(), QStringLiteral("frmTimeCalc"));
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Startzeit berechnen"));
             QCOMPARE(dialog->size(), QSize(398, 229));
             QVERIFY(dialog->isModal());
-            QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(frmMain));
+            QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(testsupport::mainWindow()));
             Ui::TfrmTimeCalc *form = dialog->form();
             QCOMPARE(form->dtpTargetTime->displayFormat(), QStringLiteral("HH:mm"));
             QVERIFY(form->lblStartTime->wordWrap());
@@ -339,7 +339,7 @@ void TestTimeCalc::dialogOpensWithLastEnd()
 {
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(testsupport::pick(ui->cbxBuff, QStringLiteral("Dreifach")));
     clickItem(ui->rgrpBuffItem2);
     const QString endShown = ui->lblTargetTime->text();
@@ -361,14 +361,14 @@ void TestTimeCalc::dialogOpensWithLastEnd()
         },
         &openings);
     QCOMPARE(openings, 1);
-    QVERIFY(!frmMain->timeCalc()->isVisible());
+    QVERIFY(!testsupport::mainWindow()->timeCalc()->isVisible());
 }
 
 void TestTimeCalc::typedTarget()
 {
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(testsupport::pick(ui->cbxBuff, QStringLiteral("Stundenbuff")));
     clickItem(ui->rgrpBuffItem1);
 
@@ -424,7 +424,7 @@ void TestTimeCalc::calculation()
 
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(testsupport::pick(ui->cbxBuff, buff));
     clickItem(buffItem(program, item));
     const QString endShown = ui->lblTargetTime->text();
@@ -493,7 +493,7 @@ void TestTimeCalc::closing()
 
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(testsupport::pick(ui->cbxStaetten, QStringLiteral("Bäckerei")));
     QVERIFY(testsupport::pick(ui->cbxStufe, QStringLiteral("7")));
     QVERIFY(testsupport::pick(ui->cbxWaren, QStringLiteral("Brot")));
@@ -530,7 +530,7 @@ void TestTimeCalc::closing()
 
     QVERIFY(closed);
     QVERIFY(!sentenceBeforeClosing.isEmpty());
-    QVERIFY(frmMain->timeCalc()->form()->lblStartTime->text().isEmpty());
+    QVERIFY(testsupport::mainWindow()->timeCalc()->form()->lblStartTime->text().isEmpty());
     QCOMPARE(MainState::of(program), state);
     for (QSignalSpy *spy : std::as_const(refills))
         QCOMPARE(spy->count(), 0);
@@ -541,7 +541,7 @@ void TestTimeCalc::endAfterCalculationAndNewChoice()
 {
     Program program;
     QVERIFY(program.start(gameRows()));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
     QVERIFY(testsupport::pick(ui->cbxBuff, QStringLiteral("Zweifach")));
 
     QString calculatedEnd;
@@ -602,7 +602,7 @@ void TestTimeCalc::endAcrossClockChange()
 
     Program program;
     QVERIFY(program.start(sql));
-    Ui::TfrmMain *ui = program.ui();
+    auto *ui = program.ui();
 
     const QDateTime before = QDateTime::currentDateTime();
     QVERIFY(testsupport::pick(ui->cbxBuff, QStringLiteral("Wechselbuff")));

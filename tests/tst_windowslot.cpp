@@ -83,7 +83,7 @@ void TestWindowSlot::secondCopyOpensBesideTheFirst()
 
     Program reference;
     QVERIFY(reference.start());
-    const QPoint centred = frmMain->frameGeometry().topLeft();
+    const QPoint centred = testsupport::mainWindow()->frameGeometry().topLeft();
     reference.end();
     {
         // This test program is the second copy.
@@ -91,10 +91,11 @@ void TestWindowSlot::secondCopyOpensBesideTheFirst()
         QCOMPARE(slot.index(), 1);
         Program second;
         QVERIFY(second.start());
-        const QPoint moved = frmMain->frameGeometry().topLeft() - centred;
+        const QPoint moved = testsupport::mainWindow()->frameGeometry().topLeft() - centred;
         QCOMPARE(moved.x(), moved.y());
         QVERIFY2(moved.x() >= 16, qPrintable(QString::number(moved.x())));
-        QVERIFY(frmMain->screen()->availableGeometry().contains(frmMain->frameGeometry()));
+        QVERIFY(testsupport::mainWindow()->screen()->availableGeometry().contains(
+            testsupport::mainWindow()->frameGeometry()));
         second.end();
     }
 
@@ -107,7 +108,7 @@ void TestWindowSlot::secondCopyOpensBesideTheFirst()
     QCOMPARE(next.index(), 0);
     Program third;
     QVERIFY(third.start());
-    QCOMPARE(frmMain->frameGeometry().topLeft(), centred);
+    QCOMPARE(testsupport::mainWindow()->frameGeometry().topLeft(), centred);
 }
 
 int main(int argc, char *argv[])

@@ -4,16 +4,24 @@
 #include "app/velmarrozedide.h"
 #include "forms/chainmodel.h"
 #include "forms/main.h"
+#include "forms/pagebuff.h"
+#include "forms/pagekette.h"
+#include "forms/pagemenge.h"
 #include "forms/timecalc.h"
 #include "styles/styles.h"
 #include "ui_main.h"
+#include "ui_pagebuff.h"
+#include "ui_pagekette.h"
+#include "ui_pagemenge.h"
 #include "ui_timecalc.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -46,37 +54,43 @@ int main(int argc, char *argv[])
     }
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
-    if (!velmar::startProgram(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/')))
+    velmar::Application program;
+    if (!program.start(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/')))
         return 1;
     QApplication::processEvents();
+    TfrmMain *frmMain = program.mainWindow();
     Ui::TfrmMain *ui = frmMain->form();
+    Ui::TPageBuff *page1 = frmMain->pageBuff()->form();
+    Ui::TPageMenge *page2 = frmMain->pageMenge()->form();
+    Ui::TPageKette *page3 = frmMain->pageKette()->form();
 
     // A typical use of both pages.
-    pickFirst(ui->cbxStaetten);
-    pickFirst(ui->cbxBuff);
-    ui->edtprodmin->setText(QStringLiteral("3"));
-    ui->edtProdsek->setText(QStringLiteral("30"));
-    ui->btnCalc->click();
-    ui->edtZielmenge->setText(QStringLiteral("250"));
-    for (int i = 0; i < ui->cbxWaren->count(); ++i) {
-        ui->cbxWaren->setCurrentIndex(i);
-        Q_EMIT ui->cbxWaren->activated(i);
-        if (ui->edtGebaeude->isEnabled())
+    pickFirst(page1->cbxStaetten);
+    pickFirst(page1->cbxBuff);
+    page1->edtprodmin->setText(QStringLiteral("3"));
+    page1->edtProdsek->setText(QStringLiteral("30"));
+    page1->btnCalc->click();
+    page2->edtZielmenge->setText(QStringLiteral("250"));
+    for (int i = 0; i < page2->cbxWaren->count(); ++i) {
+        page2->cbxWaren->setCurrentIndex(i);
+        Q_EMIT page2->cbxWaren->activated(i);
+        if (page2->edtGebaeude->isEnabled())
             break;
     }
-    ui->edtMinuten->setText(QStringLiteral("5"));
-    ui->edtSekunden->setText(QStringLiteral("0"));
-    ui->btnCalc2->click();
+    page2->edtMinuten->setText(QStringLiteral("5"));
+    page2->edtSekunden->setText(QStringLiteral("0"));
+    page2->btnCalc2->click();
     // Page 3: the chain of a good that needs several others.
     ui->PageControl1->setCurrentWidget(ui->tbsKette);
     QApplication::processEvents();
-    ui->edtKetteMenge->setText(QStringLiteral("100"));
-    ui->cbxKetteWare->setCurrentIndex(std::max(0, ui->cbxKetteWare->findText(QStringLiteral("Werkzeug"))));
-    ui->btnKetteBerechnen->click();
+    page3->edtKetteMenge->setText(QStringLiteral("100"));
+    page3->cbxKetteWare->setCurrentIndex(std::max(0, page3->cbxKetteWare->findText(QStringLiteral("Werkzeug"))));
+    page3->btnKetteBerechnen->click();
     // The chain is computed on a thread of its own.
     while (frmMain->chainModel()->isBusy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(20, 0));
+    TfrmTimeCalc *frmTimeCalc = frmMain->timeCalc();
     frmTimeCalc->btnCalcTimeClick(nullptr);
 
     int saved = 0;
@@ -100,7 +114,7 @@ int main(int argc, char *argv[])
         saved += frmMain->grab().save(stem + QStringLiteral("-page3.png"));
         // The same chain per hour, and back.
         for (const bool perHour : { true, false }) {
-            ui->chkKetteProStunde->setChecked(perHour);
+            page3->chkKetteProStunde->setChecked(perHour);
             while (frmMain->chainModel()->isBusy())
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             // Windows' own style fades a check box into its new state; the picture shows the end.
@@ -123,6 +137,5 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("%d pictures in %s\n", saved, qPrintable(output));
-    velmar::endProgram();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "velmarrozedide.h"
 
 #include "app/locations.h"
+#include "app/windowslot.h"
 #include "data/datenmodul.h"
 #include "forms/accessibility.h"
 #include "forms/guard.h"
@@ -84,14 +85,64 @@ QString activateStartStyle()
     }
 }
 
+// Tells that no game database was found, and where it was looked for.
+void tellDatabaseMissing(const QString &programFolder)
+{
+    QStringList searched;
+    for (const QString &folder : locations::databaseFolders(programFolder))
+        searched.append(guard::displayPath(folder));
+    guard::showInformation(QStringLiteral("Datenbank fennrath.db3\r\n ist nicht vorhanden Programm wird beendet"),
+        searched.join(QLatin1Char('\n')));
+}
+
 } // namespace
+
+QString chooseDatabase(const QString &programFolder)
+{
+    // A broken file in the user's data folder would otherwise hide the installed sample. The
+    // files passed over are told once. Only when there is a choice is any file looked into.
+    const QStringList found = locations::databasesFound(programFolder);
+    if (found.size() < 2)
+        return found.value(0);
+    QStringList problems;
+    QStringList details;
+    for (const QString &path : found) {
+        const std::optional<Failure> problem = TdmMain::checkDatabase(path);
+        if (!problem) {
+            if (!problems.isEmpty()) {
+                problems.append(QString());
+                problems.append(
+                    QStringLiteral("Verwendet wird die Spieldatenbank %1.").arg(QDir::toNativeSeparators(path)));
+                guard::showInformation(problems.join(QLatin1Char('\n')), details.join(QLatin1Char('\n')));
+            }
+            return path;
+        }
+        problems.append(problem->text());
+        details.append(problem->detail());
+    }
+    // None reads: the first is taken, and its first statement tells what is wrong with it.
+    return found.constFirst();
+}
 
 QString programFolder()
 {
     return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 }
 
-bool startProgram(const QString &folder)
+Application::Application() = default;
+
+Application::~Application()
+{
+    m_window.reset(); // and with it the start-time dialog
+    m_data.reset();
+}
+
+TfrmTimeCalc *Application::timeCalc() const
+{
+    return m_window ? m_window->timeCalcIfMade() : nullptr;
+}
+
+bool Application::start(const QString &folder)
 {
     QString programFolder = folder;
     if (!programFolder.endsWith(QLatin1Char('/')) && !programFolder.endsWith(QDir::separator()))
@@ -111,33 +162,39 @@ bool startProgram(const QString &folder)
     QCoreApplication::setApplicationName(guard::appTitle());
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMAR_VERSION));
 
-    dmMain = new TdmMain;
-    guard::run([] { dmMain->DataModuleCreate(); });
+    m_data = std::make_unique<TdmMain>();
+    guard::run([this] { m_data->DataModuleCreate(); });
 
-    frmMain = new TfrmMain;
-    guard::run([&] { frmMain->FormCreate(programFolder, styleInUse); });
-    if (frmMain->terminateRequested()) {
-        endProgram();
+    m_window = std::make_unique<TfrmMain>(m_data.get());
+    m_window->setTimeCalcMaker([](QWidget *parent) { return new TfrmTimeCalc(parent); });
+    // A second copy of the program opens beside the first, by the height of a title bar.
+    m_window->setPlacementShift(
+        [](int titleBarHeight) { return WindowSlot::offset(WindowSlot::current(), titleBarHeight); });
+    bool found = true;
+    guard::run([&] {
+        const QString database = chooseDatabase(programFolder);
+        m_data->dbName = database.isEmpty() ? programFolder + locations::databaseFileName() : database;
+        m_window->ConfigFileName = locations::settingsFile(programFolder);
+        if (database.isEmpty()) {
+            // The second text tells where the database would have been taken from.
+            tellDatabaseMissing(programFolder);
+            found = false;
+            return;
+        }
+        m_window->FormCreate(styleInUse);
+    });
+    if (!found) {
+        m_window.reset();
+        m_data.reset();
         return false;
     }
 
     // Logging off or shutting down writes the settings, nothing more.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, frmMain, [](QSessionManager &) {
-        if (frmMain)
-            guard::run([] { frmMain->WriteUsedStyle(frmMain); });
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_window.get(),
+        [window = m_window.get()](QSessionManager &) { guard::run([window] { window->WriteUsedStyle(window); }); });
 
-    frmMain->show();
+    m_window->show();
     return true;
-}
-
-void endProgram()
-{
-    delete frmMain; // owns frmTimeCalc
-    frmMain = nullptr;
-    frmTimeCalc = nullptr;
-    delete dmMain;
-    dmMain = nullptr;
 }
 
 } // namespace velmar

@@ -31,6 +31,8 @@ struct ChainBuilding {
     QString ingredient2;
     QString ingredient2Count;
     QString maxLevel; // max_stufen
+
+    bool operator==(const ChainBuilding &) const = default;
 };
 
 // All buildings in database order, looked up by the good they produce.

@@ -11,9 +11,8 @@
 #include <QScopeGuard>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iterator>
-
-TdmMain *dmMain = nullptr;
 
 namespace {
 
@@ -95,6 +94,10 @@ Failure engineFailure(sqlite3 *db, const QString &path)
 const char kBuildingColumns[] = "select id, name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
                                 "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from produktionsgebaeude;";
 const char kBuffColumns[] = "select id, name, sondergebäude, multiplikator, dauer1, dauer2, dauer3 from foerderungen;";
+
+// Where a value comes from, in a failure message: "Produktionsgebäude 'Mühle'".
+const QString kBuilding = QStringLiteral("Produktionsgebäude ");
+const QString kBuff = QStringLiteral("Förderung ");
 
 } // namespace
 
@@ -271,25 +274,79 @@ void TdmMain::appendSorted(const char *sql, int column, QStringList &target, Sor
     target += names.take();
 }
 
-int TdmMain::GetGebaeude(const QString &name, NameValueList &res)
+QList<BuildingRow> TdmMain::GetGebaeude(const QString &name)
 {
-    return ExecuteSelect(QStringLiteral("select * from produktionsgebaeude where name = ?;"), { name }, res);
+    connect();
+    QList<BuildingRow> rows;
+    readBuildings(
+        SqlCon, dbName, "select * from produktionsgebaeude where name = ?;", { name }, Names::AsStored, rows, {});
+    return rows;
 }
 
-int TdmMain::GetFoerderung(const QString &name, NameValueList &res)
+QList<BuffRow> TdmMain::GetFoerderung(const QString &name)
 {
-    return ExecuteSelect(QStringLiteral("select * from foerderungen where name = ?;"), { name }, res);
+    connect();
+    Statement statement(SqlCon, dbName, QStringLiteral("select * from foerderungen where name = ?;"));
+    statement.bind({ name });
+    // The columns of a row by name; a column the table lacks reads as empty.
+    static const QString columns[] = { QStringLiteral("name"), QStringLiteral("multiplikator"),
+        QStringLiteral("dauer1"), QStringLiteral("dauer2"), QStringLiteral("dauer3") };
+    const int selected = statement.columns();
+    QList<int> field(selected, -1);
+    for (int column = 0; column < selected; ++column)
+        field[column] = int(std::find(std::begin(columns), std::end(columns), statement.name(column)) - columns);
+    QList<BuffRow> rows;
+    while (statement.step()) {
+        BuffRow row;
+        QString *values[]
+            = { &row.name, &row.multiplier, &row.durations[0], &row.durations[1], &row.durations[2], nullptr };
+        QStringList stored;
+        for (int column = 0; column < selected; ++column) {
+            stored.append(statement.text(column));
+            if (QString *value = values[field[column]])
+                *value = stored.constLast();
+        }
+        for (int column = 0; column < selected; ++column)
+            calc::checkStoredLength(statement.name(column), stored.at(column), kBuff + calc::quotedName(row.name));
+        rows.append(std::move(row));
+    }
+    return rows;
 }
 
-int TdmMain::GetProduzenten(const QString &good, NameValueList &res)
+QList<BuildingRow> TdmMain::GetProduzenten(const QString &good)
 {
-    return ExecuteSelect(QStringLiteral("select * from produktionsgebaeude where prodgut_name = ?;"), { good }, res);
+    connect();
+    QList<BuildingRow> rows;
+    readBuildings(SqlCon, dbName, "select * from produktionsgebaeude where prodgut_name = ?;", { good },
+        Names::AsStored, rows, {});
+    return rows;
 }
 
-int TdmMain::GetProduzent(const QString &good, const QString &name, NameValueList &res)
+QList<BuildingRow> TdmMain::GetProduzent(const QString &good, const QString &name)
 {
-    return ExecuteSelect(
-        QStringLiteral("select * from produktionsgebaeude where prodgut_name = ? and name = ?;"), { good, name }, res);
+    connect();
+    QList<BuildingRow> rows;
+    readBuildings(SqlCon, dbName, "select * from produktionsgebaeude where prodgut_name = ? and name = ?;",
+        { good, name }, Names::AsStored, rows, {});
+    return rows;
+}
+
+void checkCounts(const BuildingRow &row)
+{
+    const QString origin = kBuilding + calc::quotedName(row.name);
+    calc::checkStoredCount(u"prodgut_anzahl", row.goodsCount, origin);
+    calc::checkStoredCount(u"zutat1_anzahl", row.ingredient1Count, origin);
+    calc::checkStoredCount(u"zutat2_anzahl", row.ingredient2Count, origin);
+    calc::checkStoredCount(u"max_stufen", row.maxLevel, origin);
+}
+
+void checkCounts(const BuffRow &row)
+{
+    const QString origin = kBuff + calc::quotedName(row.name);
+    calc::checkStoredCount(u"multiplikator", row.multiplier, origin);
+    calc::checkStoredCount(u"dauer1", row.durations[0], origin);
+    calc::checkStoredCount(u"dauer2", row.durations[1], origin);
+    calc::checkStoredCount(u"dauer3", row.durations[2], origin);
 }
 
 // The lists come back in the order they are shown. The database does not sort them: the
@@ -333,46 +390,63 @@ QList<calc::ChainBuilding> TdmMain::readAllBuildings(const QString &path, const 
         throw engineFailure(db, path);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     QList<calc::ChainBuilding> buildings;
-    readBuildings(db, path, buildings, cancel);
+    readBuildings(db, path,
+        "select name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, zutat1_anzahl, zutat2_name, "
+        "zutat2_anzahl, max_stufen from produktionsgebaeude;",
+        {}, Names::ValidUtf8, buildings, cancel);
     return buildings;
 }
 
-void TdmMain::readBuildings(
-    sqlite3 *db, const QString &path, QList<calc::ChainBuilding> &buildings, const calc::ChainCancel &cancel)
+void TdmMain::readBuildings(sqlite3 *db, const QString &path, const char *sql, const QStringList &values, Names names,
+    QList<BuildingRow> &buildings, const calc::ChainCancel &cancel)
 {
     // Read column by column rather than as name-value lines: a chain looks up thousands
     // of buildings, and a line list is searched from its start for every value.
-    Statement statement(db, path,
-        QStringLiteral("select name, prod_zeit_min, prodgut_name, prodgut_anzahl, zutat1_name, "
-                       "zutat1_anzahl, zutat2_name, zutat2_anzahl, max_stufen from "
-                       "produktionsgebaeude;"));
+    Statement statement(db, path, QString::fromUtf8(sql));
+    statement.bind(values);
+    // The columns of a row by name; a column the table lacks reads as empty.
     static const QString columns[]
         = { QStringLiteral("name"), QStringLiteral("prod_zeit_min"), QStringLiteral("prodgut_name"),
               QStringLiteral("prodgut_anzahl"), QStringLiteral("zutat1_name"), QStringLiteral("zutat1_anzahl"),
               QStringLiteral("zutat2_name"), QStringLiteral("zutat2_anzahl"), QStringLiteral("max_stufen") };
     constexpr int kColumns = int(std::size(columns));
+    const int selected = statement.columns();
+    QList<int> field(selected, -1);
+    QList<QString> columnNames(selected);
+    for (int column = 0; column < selected; ++column) {
+        columnNames[column] = statement.name(column);
+        field[column] = int(std::find(std::begin(columns), std::end(columns), columnNames[column]) - columns);
+    }
     // The chain tells goods and buildings apart by their names. Names whose stored bytes are
     // no valid UTF-8 read with replacement characters, and two different names could read
     // alike, so the chain would join two goods: such a name is refused, as a value longer
     // than the picks take is.
-    const auto isName = [](int column) { return column == 0 || column == 2 || column == 4 || column == 6; };
-    QString values[kColumns];
+    const auto isName = [](int f) { return f == 0 || f == 2 || f == 4 || f == 6; };
+    QString text[kColumns + 1];
     while (statement.step()) {
         if (cancel && buildings.size() % 4096 == 0 && cancel())
             throw calc::ChainCancelled();
-        for (int column = 0; column < kColumns; ++column) {
-            values[column] = statement.text(column);
-            const auto origin = [&] { return QStringLiteral("Produktionsgebäude ") + calc::quotedName(values[0]); };
-            if (values[column].size() > calc::kMaxStoredLength)
-                calc::checkStoredLength(columns[column], values[column], origin());
+        for (QString &value : text)
+            value.clear();
+        // The name first, for the origin of a failure in any column.
+        for (int column = 0; column < selected; ++column) {
+            if (field[column] == 0)
+                text[0] = statement.text(column);
+        }
+        for (int column = 0; column < selected; ++column) {
+            const int f = field[column];
+            const QString value = f == 0 ? text[0] : statement.text(column);
+            const auto origin = [&] { return kBuilding + calc::quotedName(text[0]); };
+            if (value.size() > calc::kMaxStoredLength)
+                calc::checkStoredLength(columnNames[column], value, origin());
             const int type = statement.type(column);
-            if (isName(column) && (type == SQLITE_TEXT || type == SQLITE_BLOB)
+            if (names == Names::ValidUtf8 && isName(f) && (type == SQLITE_TEXT || type == SQLITE_BLOB)
                 && !statement.bytes(column).isValidUtf8()) {
                 throw Failure(QStringLiteral("Ungültiger Text in der Datenbank: %1 ist kein gültiges UTF-8 (%2)")
-                                  .arg(columns[column], origin()));
+                                  .arg(columnNames[column], origin()));
             }
+            text[f] = value;
         }
-        buildings.append(
-            { values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8] });
+        buildings.append({ text[0], text[1], text[2], text[3], text[4], text[5], text[6], text[7], text[8] });
     }
 }

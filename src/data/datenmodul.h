@@ -4,6 +4,8 @@
 #include "calc/failure.h"
 #include "data/namevaluelist.h"
 
+#include <QList>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,26 @@
 
 struct sqlite3;
 class SortedNames;
+
+// One row of produktionsgebaeude as stored: the type the production chain reads too.
+using BuildingRow = calc::ChainBuilding;
+
+// One row of foerderungen as stored. The numbers stay the stored text: the calculations read
+// them and decide what a value that is no number means.
+struct BuffRow {
+    QString name;
+    QString multiplier; // multiplikator
+    // dauer1 to dauer3: the buff's minutes when it is given by oneself, by a friend, by a
+    // friend with premium ("wer bufft", 0 to 2); "0" where there is no such buff.
+    QString durations[3];
+
+    bool operator==(const BuffRow &) const = default;
+};
+
+// Checks the whole numbers of a row that the pages read as counts, durations or levels: a
+// negative one is refused with the column's name.
+void checkCounts(const BuildingRow &row);
+void checkCounts(const BuffRow &row);
 
 // The connection to the game database and every statement the program runs against it.
 // The database is only read; it is never created. Engine failures are thrown as Failure,
@@ -41,12 +63,13 @@ public:
     // statement succeeded without rows. Returns the number of rows.
     int ExecuteSelect(const QString &cmd, const QStringList &values, NameValueList &res);
 
-    // One building or buff by its name, every producer of a good, and one producer of a
-    // good by its name, as ExecuteSelect gives them ("select *").
-    int GetGebaeude(const QString &name, NameValueList &res);
-    int GetFoerderung(const QString &name, NameValueList &res);
-    int GetProduzenten(const QString &good, NameValueList &res);
-    int GetProduzent(const QString &good, const QString &name, NameValueList &res);
+    // The buildings and buffs of a name, every producer of a good, and the producers of a
+    // good with a name, in database order. Every value is checked for its length first
+    // (calc::checkStoredLength), so that nothing too long ever reaches a page.
+    QList<BuildingRow> GetGebaeude(const QString &name);
+    QList<BuffRow> GetFoerderung(const QString &name);
+    QList<BuildingRow> GetProduzenten(const QString &good);
+    QList<BuildingRow> GetProduzent(const QString &good, const QString &name);
 
     // The pick lists' names, appended in the order the lists show them.
     void GetProdsStaetten(QStringList &names);
@@ -67,10 +90,11 @@ private:
     // Appends one column of every row (only rows whose filterColumn is empty or NULL, when
     // given) to target, in the order of names.
     void appendSorted(const char *sql, int column, QStringList &target, SortedNames &names, int filterColumn = -1);
-    static void readBuildings(
-        sqlite3 *db, const QString &path, QList<calc::ChainBuilding> &buildings, const calc::ChainCancel &cancel);
+    // The buildings a statement selects, each value checked; the columns are found by name. Names that are no valid
+    // UTF-8 are refused where names must tell goods apart (the chain).
+    enum class Names { AsStored, ValidUtf8 };
+    static void readBuildings(sqlite3 *db, const QString &path, const char *sql, const QStringList &values, Names names,
+        QList<BuildingRow> &buildings, const calc::ChainCancel &cancel);
 
     sqlite3 *SqlCon = nullptr;
 };
-
-extern TdmMain *dmMain;

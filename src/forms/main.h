@@ -1,28 +1,31 @@
 #pragma once
 
-#include "calc/chain.h"
-#include "data/namevaluelist.h"
-#include "settings/plan.h"
+// The main window assembles the three pages on its tabs: "Menge pro Buff" (TPageBuff),
+// "Laufzeit für Menge" (TPageMenge) and "Produktionskette" (TPageKette). It keeps the menus,
+// the status-bar hints, the styles and icon sets, the help and the preferences; the pages
+// keep their controls, handlers and state and tell the window what it needs by signals.
+// Page 1 is made with the window; pages 2 and 3 and the start-time dialog when first shown.
+
+#include "settings/preferences.h"
 #include "styles/styles.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QMainWindow>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
-class QLabel;
-class QScrollArea;
-class QStatusBar;
 class TChainModel;
-class QTimer;
+class TGameLists;
+class TPageBuff;
+class TPageKette;
+class TPageMenge;
+class TScreenFit;
+class TdmMain;
 class TfrmAnleitung;
 class TfrmTimeCalc;
 
@@ -30,72 +33,46 @@ namespace Ui {
 class TfrmMain;
 }
 
-namespace calc {
-struct LevelList;
-}
-
-// The main window: page "Menge pro Buff" (yield of one buff), page "Laufzeit für Menge"
-// (runtime for a target quantity) and page "Produktionskette" (everything a target
-// needs). Handlers carry the names of the events they answer.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    explicit TfrmMain(TdmMain *data, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     Ui::TfrmMain *form() const { return ui.get(); }
+    TdmMain *data() const { return m_data; }
 
-    // Creation: file locations, the database check, the style menu and saved settings.
-    // programFolder ends with a path separator.
-    void FormCreate(const QString &programFolder, const QString &styleInUse);
-    // True when the game database was missing and the program must end.
-    bool terminateRequested() const { return m_terminate; }
+    // The pages; pages 2 and 3 are made when first asked for or shown.
+    TPageBuff *pageBuff() const { return m_pageBuff; }
+    TPageMenge *pageMenge();
+    TPageKette *pageKette();
+    // Whether a page was made yet.
+    bool hasPageMenge() const { return m_pageMenge != nullptr; }
+    bool hasPageKette() const { return m_pageKette != nullptr; }
+
+    // Creation: the style menu and the saved settings from ConfigFileName (set before).
+    void FormCreate(const QString &styleInUse);
 
     // First showing: fills the three pick lists and applies the icon set.
     void FormActivate();
 
     QString ConfigFileName;
     QString CurrentStyleName;
-    qint32 LaufzeitInMin = 0;
-    qint64 LaufzeitInSek = 0;
 
-    // Each page keeps the building it shows: page 1 computes with slProduktion, page 2
-    // with slProduktion2, so a pick on one page never changes the result of the other.
-    NameValueList slProduktion;
-    NameValueList slProduktion2;
-    NameValueList slFoerderung;
-
-    // Page 1
-    void cbxStaettenChange(QObject *sender);
-    void cbxBuffChange(QObject *sender);
-    void rgrpBuffClick(QObject *sender);
-    bool CheckValues(QObject *sender);
-    void btnCalcClick(QObject *sender);
-    void InsertProdZeit(QObject *sender, const QString &value);
-
-    // Page 2
-    void cbxWarenChange(QObject *sender);
-    void edtGebaeudeChange(QObject *sender);
-    bool CheckValuesPage2(QObject *sender);
-    void btnCalc2Click(QObject *sender);
-
-    // Page 3: production chain
-    void tbsKetteShow(QObject *sender);
-    bool CheckValuesKette(QObject *sender);
-    void btnKetteBerechnenClick(QObject *sender);
-    void btnKetteKopierenClick(QObject *sender);
-    void btnKetteAbbrechenClick(QObject *sender);
-    // The switch between a quantity and a rate per hour: a chain shown is computed anew.
-    void chkKetteProStundeClick(QObject *sender);
     TChainModel *chainModel() const { return m_chain; }
     void mnuPlanZuruecksetzenClick(QObject *sender);
 
-    // Buff end time and the start-time dialog
-    QDateTime GetTargetDateTime(QObject *sender) const;
-    void btnCalcTargetDateTimeClick(QObject *sender);
-    // The start-time dialog (frmTimeCalc), made the first time it is needed.
+    // The start-time dialog, made the first time it is needed by maker (a plain dialog
+    // without one); null until then from timeCalcIfMade().
     TfrmTimeCalc *timeCalc();
+    TfrmTimeCalc *timeCalcIfMade() const { return m_timeCalc; }
+    void setTimeCalcMaker(std::function<TfrmTimeCalc *(QWidget *parent)> maker) { m_makeTimeCalc = std::move(maker); }
+    void btnCalcTargetDateTimeClick(QObject *sender);
+
+    // Where the window opens, moved from the screen's centre: by the height of the title bar
+    // it is handed (none unless set).
+    void setPlacementShift(std::function<QPoint(int titleBarHeight)> shift) { m_placementShift = std::move(shift); }
 
     // Settings
     void ReadSavedStyle(QObject *sender);
@@ -118,86 +95,44 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void wireEvents();
-    // Lets the pages scroll inside the window where the window does not fit its screen.
-    void fitToScreen();
-    void setUpChainPage();
-    // The status line of page 3: the chain's summary, or that a computation is running.
-    void showChainStatus();
-    // Widens the columns of figures of page 3 to what they show.
-    void fitChainColumns();
-    void keepResultReadable();
-    // Index of the checked "wer bufft" item, -1 when none is checked.
-    int buffChoice() const;
-    void updateBuffDuration();
-    void updateBuffEnd();
-    void showLevels(QComboBox *box, const calc::LevelList &levels, bool sorted);
+    void pageChanged();
     void showInfoWarning();
-    // Fills one of the three lists read from the database (cbxBuff, cbxStaetten, cbxWaren).
-    void fillList(QComboBox *box);
-    // Reads a list again that could not be read before (a database locked at start-up, for
-    // one); a list that was read is left as it is. False when it fails again; the failure
-    // message is shown when tell is set.
-    bool readListAgain(QComboBox *box, bool tell);
-    // The target quantity of page 3 as typed or pasted, without German thousands dots.
-    QString chainQuantityText() const;
-    // The chain's plan as the page has it now, for the settings file.
+    // The chain's plan as the window has it now, for the settings file.
     settings::ChainPlan chainPlan() const;
+    // Hands the goods over to the chain's page, which takes them when its list is empty.
+    void showChainGoods();
     void FormCloseQuery();
     void FormClose();
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    QLabel *m_statusNotice = nullptr;
-    QLabel *m_statusHint = nullptr;
+    TdmMain *m_data;
+    TPageBuff *m_pageBuff = nullptr;
+    TPageMenge *m_pageMenge = nullptr;
+    TPageKette *m_pageKette = nullptr;
+    TfrmTimeCalc *m_timeCalc = nullptr;
+    std::function<TfrmTimeCalc *(QWidget *)> m_makeTimeCalc;
+    std::function<QPoint(int)> m_placementShift;
     TfrmAnleitung *m_anleitung = nullptr;
-    QButtonGroup *m_buffGroup = nullptr;
+    // The chain model lives with the window, so that the plan is there from the start.
     TChainModel *m_chain = nullptr;
-    // Shows that a chain is being computed once it takes longer than a moment.
-    QTimer *m_chainBusy = nullptr;
-    bool m_chainBusyShown = false;
-    // The chain's plan as the settings file had it at start or at the last write.
-    settings::ChainPlan m_planAtStart;
-    // Entries beyond the goods a plan holds, told when the page is first shown.
-    qsizetype m_planEntriesLeftOut = 0;
+    // The preferences as read at start or written last.
+    settings::Preferences m_preferences;
+    // The goods that can be produced, for pages 2 and 3.
+    QStringList m_goods;
     // What the start-time dialog is handed when it is made: the buff end and duration of the
     // last buff end update.
     QDateTime m_buffEnd;
     qint32 m_buffRange = 0;
-    // The icon set the buttons show (0 light, 1 dark, -1 none chosen yet): a style without a
-    // set of its own keeps the one before it, also for a dialog made after the switch.
+    // The icon set the buttons show (none chosen yet: empty): a style without a set of its own
+    // keeps the one before it, also for a dialog made after the switch.
     std::optional<styles::IconSet> m_glyphSet;
-    // The item each pick list showed after its last pick that went through (-1: none); a
-    // pick that fails goes back to it.
-    int m_shownStaetten = -1;
-    int m_shownBuff = -1;
-    int m_shownWaren = -1;
-    int m_shownGebaeude = -1;
-    bool m_terminate = false;
     bool m_activated = false;
-    // Holds the pages while the window is too large for its screen; null while it fits.
-    QScrollArea *m_pagesScroll = nullptr;
-    // The lists whose last reading failed; they are read again when opened or when their
-    // page is shown. The icon set follows once every list is read.
-    QSet<QComboBox *> m_unreadLists;
-    bool m_glyphsPending = false;
-    // The settings as this instance read them at start (or its start state without a file):
-    // at close only what differs from them is written, so that another instance's changes
-    // made meanwhile stay.
-    QString m_styleAtStart;
-    bool m_takeOverAtStart = false;
+    TScreenFit *m_screenFit = nullptr;
+    TGameLists *m_lists = nullptr;
 };
-
-// Adds items to a pick list in one go, so that even very long lists fill quickly.
-void setItems(QComboBox *box, const QStringList &items);
-
-// Adds items in the locale's alphabetical order, letter case ignored (see SortedNames).
-void setSortedItems(QComboBox *box, const QStringList &items);
-
-extern TfrmMain *frmMain;

@@ -12,8 +12,6 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 
-TfrmTimeCalc *frmTimeCalc = nullptr;
-
 TfrmTimeCalc::TfrmTimeCalc(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmTimeCalc>())
 {
     ui->setupUi(this);
@@ -101,4 +99,12 @@ void TfrmTimeCalc::done(int result)
     // Every way out (button, Escape, close box) passes here.
     FormCloseQuery();
     QDialog::done(result);
+}
+
+void TfrmTimeCalc::setGlyphs(styles::IconSet set)
+{
+    const bool light = set == styles::IconSet::Light;
+    ui->btnCalcTime->setIcon(
+        styles::icon(light ? QStringLiteral("time_arrow_white") : QStringLiteral("time_arrow_black")));
+    ui->btnCloseDialog->setIcon(styles::icon(light ? QStringLiteral("delete_white") : QStringLiteral("delete_black")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "styles/styles.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -31,6 +33,9 @@ public:
 
     void done(int result) override;
 
+    // The icon set of the buttons, the one the main window shows.
+    void setGlyphs(styles::IconSet set);
+
 Q_SIGNALS:
     // A control's long hint, for the status-bar display the dialog shares with the main window.
     void hintChanged(const QString &hint);
@@ -45,5 +50,3 @@ private:
 
     std::unique_ptr<Ui::TfrmTimeCalc> ui;
 };
-
-extern TfrmTimeCalc *frmTimeCalc;

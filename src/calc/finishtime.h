@@ -1,0 +1,86 @@
+#pragma once
+
+// When a production chain is really done: the earliest second at which the last piece its
+// targets ask for is made, when every building starts a cycle as soon as it is free and the
+// ingredients of that cycle are there. Worked out by simulating the cycles as events; the
+// planner shows the figure and the goods that decide it.
+
+#include "chain.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace calc {
+
+// What one cycle of a good takes of another good of the same input.
+struct FinishIngredient {
+    qsizetype good = -1; // position in FinishInput::goods
+    qint64 perCycle = 0;
+};
+
+// One good of the chain, as the simulation sees it.
+struct FinishGood {
+    QString good;
+    // Made here: `cycles` cycles on `buildings` buildings side by side, each cycle taking
+    // `seconds` and the ingredients below. A good with no cycles is only taken from what is
+    // at hand.
+    qint64 cycles = 0;
+    qint32 buildings = 1;
+    std::optional<qint64> seconds; // none: the stored cycle time cannot be read
+    QList<FinishIngredient> ingredients;
+    // Pieces a cycle yields without and with the buff. A cycle yields with the buff when it
+    // starts while the buff runs: from buffStart (none: the start of the good's first cycle)
+    // for buffSeconds (none: for good).
+    qint64 yield = 0;
+    qint64 buffedYield = 0;
+    std::optional<qint64> buffStart;
+    std::optional<qint64> buffSeconds = 0;
+    // At hand from the start: a number of pieces, or as many as are taken (raw materials,
+    // goods taken from stock as a whole).
+    qint64 stock = 0;
+    bool unlimited = false;
+    // Pieces the targets ask for, beyond what the chain's cycles take.
+    qint64 target = 0;
+};
+
+struct FinishInput {
+    // In the order of the chain's rows: ingredients are handed out in the order cycles
+    // become ready, and among cycles ready at the same second in this order.
+    QList<FinishGood> goods;
+};
+
+struct FinishResult {
+    enum class Reason {
+        None, // the finish second below holds
+        NoTarget, // nothing to finish
+        CycleTime, // a good's cycle time cannot be read: goods names it
+        LoopStuck, // goods that need each other, none of whose cycles can begin any more
+        NotEnough, // goods[0] cannot run all its cycles: too little goods[1] is made or at hand
+        TooMuchWork, // more cycles than the simulation runs; see kFinishMaxBatches
+        TooLarge, // a figure of the simulation does not fit 64 bits
+    };
+    Reason reason = Reason::None;
+    qint64 seconds = 0;
+    // The goods whose cycles decided the finish, from the one that set the pace at the start
+    // to the target; with a reason: the goods it concerns, in the order of the input.
+    QStringList goods;
+};
+
+// Cycles of one good that start at the same second form one batch; a simulation that would
+// run more batches than this ends with FinishResult::Reason::TooMuchWork instead of taking
+// minutes.
+inline constexpr qint64 kFinishMaxBatches = 5'000'000;
+
+// The input of a chain computed for a quantity, as computeChain() gave it from catalogue:
+// each produced good with its row's building, level, buff (for the whole run), count and
+// cycles; raw materials and goods from stock at hand as they are taken; the target quantity
+// on the target's row.
+FinishInput finishInputOf(const ChainResult &chain, const ChainCatalogue &catalogue);
+
+// The earliest second at which every good's target pieces are done, or the reason there is
+// none. Asks cancel now and then and throws ChainCancelled when it answers true.
+FinishResult computeFinish(const FinishInput &input, const ChainCancel &cancel = {});
+
+} // namespace calc
