@@ -1,8 +1,8 @@
 // The production chain's arithmetic on generated chains: 2,000 goods in 20 loops of 100,
 // each loop feeding the next, with 50 raw materials; rings that barely gain; many loops that
-// overlap; long chains of buildings with many levels. Target: under 50 ms a chain, under 2 s
-// for 1,000 overlapping goods. Each chain is computed for a quantity (mode 0) and for a rate
-// per hour (mode 1).
+// overlap; long chains of buildings with many levels; a plan of ten targets over 2,000 goods.
+// Target: under 50 ms a chain, under 2 s for 1,000 overlapping goods. Each chain is computed for a quantity (mode 0)
+// and for a rate per hour (mode 1).
 
 #include "calc/chain.h"
 
@@ -183,6 +183,39 @@ BENCHMARK(LongLevelLists)
     ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
     ->ArgNames({ "levels", "mode" })
     ->Unit(benchmark::kMillisecond);
+
+// A plan of ten targets over the chain of 2,000 goods in loops of 100: the first good of
+// every second loop, with a stock amount on every seventh good and a buff of an hour on every
+// thirteenth.
+void PlanOfTenTargets(benchmark::State &state)
+{
+    const calc::ChainCatalogue catalogue(generatedChain(2000, 100));
+    QList<calc::ChainTarget> targets;
+    for (int t = 0; t < 10; ++t)
+        targets.append({ QStringLiteral("Gut %1").arg(t * 200), 100'000 + t });
+    QHash<QString, calc::ChainStock> stock;
+    QHash<QString, calc::ChainChoice> choices;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 7 == 3)
+            stock.insert(QStringLiteral("Gut %1").arg(i), { calc::ChainStock::Kind::Amount, 5000 });
+        if (i % 13 == 5) {
+            calc::ChainChoice choice;
+            choice.buff = 2;
+            choice.buffSeconds = 3600;
+            choices.insert(QStringLiteral("Gut %1").arg(i), choice);
+        }
+    }
+    for (int i = 0; i < 50; i += 5)
+        stock.insert(QStringLiteral("Rohstoff %1").arg(i), { calc::ChainStock::Kind::Amount, 1'000'000 });
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const calc::ChainResult result = calc::computePlan(catalogue, targets, choices, stock, state.range(0) == 1);
+        rows = result.rows.size();
+        benchmark::DoNotOptimize(result.rows.constData());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(PlanOfTenTargets)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,6 +87,77 @@ Producer checkedProducer(const ChainBuilding &building, qsizetype index, const Q
     return producer;
 }
 
+qint64 saturatedMul(qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    return __builtin_mul_overflow(a, b, &result) ? std::numeric_limits<qint64>::max() : result;
+}
+
+// A buff of seconds that begins start seconds after the good's first cycle. The cycles start
+// in waves of count buildings, one wave per cycle time; the waves that start while the buff
+// runs are buffed. Without a readable cycle time no wave can be told to be, and none counts.
+void runOutBuff(Node &node, qint64 seconds, qint64 start, qint64 plain)
+{
+    seconds = std::max<qint64>(seconds, 0);
+    start = std::max<qint64>(start, 0);
+    node.out = plain;
+    node.row.buffSeconds = seconds;
+    node.buffedFirst = node.buffedEnd = 0;
+    const std::optional<qint64> cycle = storedCycleSeconds(node.row.prodZeit);
+    if (!cycle)
+        return;
+    if (*cycle == 0) {
+        // Every cycle starts at once: all of them in the buff, or none.
+        if (start == 0 && seconds > 0)
+            node.buffedEnd = std::numeric_limits<qint64>::max();
+        return;
+    }
+    qint64 end = 0;
+    const qint64 firstWave = ceilDiv(start, *cycle);
+    const qint64 endWave = __builtin_add_overflow(start, seconds, &end) ? std::numeric_limits<qint64>::max() / *cycle
+                                                                        : ceilDiv(end, *cycle);
+    node.buffedFirst = saturatedMul(firstWave, node.row.count);
+    node.buffedEnd = std::max(node.buffedFirst, saturatedMul(endWave, node.row.count));
+    // From the first cycle until the last cycle begun in the buff is done.
+    node.row.buffHolds = endWave > firstWave ? saturatedMul(endWave, *cycle) : 0;
+}
+
+// What cycles cycles of a good make, the buffed ones among them counted as such.
+qint64 buffedCyclesOf(const Node &node, qint64 cycles)
+{
+    return std::clamp<qint64>(cycles - node.buffedFirst, 0, node.buffedEnd - node.buffedFirst);
+}
+qint64 made(const Node &node, qint64 cycles)
+{
+    return add(mul(node.out, cycles), mul(node.buffedOut - node.out, buffedCyclesOf(node, cycles)));
+}
+
+// The fewest cycles of a good that make need more than its building takes back of it (use per
+// cycle, less than each yield): plain cycles up to the buffed ones, then the buffed ones, then
+// plain ones again.
+qint64 fewestCycles(const Node &node, qint64 use, qint64 need)
+{
+    if (need <= 0)
+        return 0;
+    const qint64 plainNet = node.out - use;
+    const qint64 buffedNet = node.buffedOut - use;
+    const qint64 first = node.buffedFirst;
+    const qint64 span = node.buffedEnd - node.buffedFirst;
+    if (first > 0) {
+        const qint64 cycles = ceilDiv(need, plainNet);
+        if (cycles <= first)
+            return cycles;
+        need -= plainNet * first;
+    }
+    if (span > 0) {
+        const qint64 cycles = ceilDiv(need, buffedNet);
+        if (cycles <= span)
+            return first + cycles;
+        need -= buffedNet * span;
+    }
+    return add(first + span, ceilDiv(need, plainNet));
+}
+
 // The producer, level, buff and count chosen for a produced good among the producers with
 // valid data, with the row fields that show them. Producers with faulty data are left out
 // and their messages collected; when none is left, the first message is the failure.
@@ -125,7 +196,9 @@ Producer chooseProducer(
     const qint32 count = std::clamp(choice.count, 1, kChainMaxCount);
 
     // The buff multiplies what a cycle yields, not what it takes.
-    node.out = mul(mul(chosen->goods, level), buff);
+    const qint64 plain = mul(chosen->goods, level);
+    node.buffedOut = mul(plain, buff);
+    node.out = node.buffedOut;
     node.row.building = chosen->name;
     node.row.firstLevel = chosen->firstLevel;
     node.row.highestLevel = chosen->highestLevel;
@@ -133,12 +206,14 @@ Producer chooseProducer(
     node.row.level = level;
     node.row.buff = buff;
     node.row.count = count;
+    if (choice.buffSeconds && buff > 1)
+        runOutBuff(node, *choice.buffSeconds, choice.buffStart, plain);
     return *chosen;
 }
 
 // The goods of the chain in the order a breadth-first walk from the target meets them,
 // over the first ingredient before the second.
-std::vector<Node> discover(const ChainCatalogue &catalogue, const QString &target,
+std::vector<Node> discover(const ChainCatalogue &catalogue, const QStringList &targets,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, ChainResult &result,
     const ChainCancel &cancel)
 {
@@ -154,14 +229,14 @@ std::vector<Node> discover(const ChainCatalogue &catalogue, const QString &targe
         nodes.push_back(std::move(node));
         return qsizetype(nodes.size() - 1);
     };
-    nodeOf(target);
+    for (const QString &target : targets)
+        nodes[size_t(nodeOf(target))].isTarget = true;
 
     for (size_t n = 0; n < nodes.size(); ++n) {
         if (n % 1024 == 0)
             checkCancel(cancel);
         const QString good = nodes[n].good;
-        const bool isTarget = n == 0;
-        if (!isTarget && stock.contains(good)) {
+        if (!nodes[n].isTarget && stock.contains(good)) {
             nodes[n].kind = ChainRow::Kind::Stock;
             continue;
         }
@@ -208,11 +283,12 @@ template <typename Amount> struct Totals {
     std::vector<Amount> demand;
     std::vector<std::vector<std::pair<qsizetype, Amount>>> uses;
 
-    template <typename AmountOf> Totals(const std::vector<Node> &nodes, const Amount &target, AmountOf amountOf)
+    template <typename AmountOf>
+    Totals(const std::vector<Node> &nodes, const std::vector<Amount> &targets, AmountOf amountOf)
     {
         demand.assign(nodes.size(), Amount(0));
         uses.resize(nodes.size());
-        demand.front() = target;
+        std::copy(targets.begin(), targets.end(), demand.begin());
         for (size_t n = 0; n < nodes.size(); ++n) {
             for (const Edge &edge : nodes[n].ingredients) {
                 const Amount amount = amountOf(n, edge);
@@ -237,14 +313,16 @@ qint64 hundredthsUp(const mpq_class &value)
     return int64Of(result);
 }
 
-// The rows of the chain: the target first, then the other produced goods, then raw materials
+// The rows of the chain: the targets first, then the other produced goods, then raw materials
 // and goods from stock, each group in the order the walk met them, with their demand and
-// consumers (in the order of the consumers' rows). fill adds what a produced good's row shows
-// of its cycles.
+// consumers (in the order of the consumers' rows); goods that are not shown and consumers
+// that make nothing, as the goods stock covers, are left out. fill adds what a produced good's
+// row shows of its cycles.
 template <typename Fill>
-void appendRows(std::vector<Node> &nodes, const std::vector<qint64> &demand,
-    std::vector<std::vector<std::pair<qsizetype, qint64>>> uses, qint64 forTarget, ChainResult &result, Fill fill)
+void appendRows(std::vector<Node> &nodes, const std::vector<bool> &shown, const std::vector<qint64> &demand,
+    std::vector<std::vector<std::pair<qsizetype, qint64>>> uses, ChainResult &result, Fill fill)
 {
+    const auto first = [&nodes](size_t n) { return nodes[n].isTarget || nodes[n].kind == ChainRow::Kind::Produced; };
     // The consumers in the order their rows come in, and their buildings' names, which stay
     // when the rows are made.
     std::vector<qsizetype> place(nodes.size(), 0);
@@ -254,11 +332,11 @@ void appendRows(std::vector<Node> &nodes, const std::vector<qint64> &demand,
     {
         qsizetype next = 0;
         for (size_t n = 0; n < nodes.size(); ++n) {
-            if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
+            if (first(n))
                 place[n] = next++;
         }
-        for (size_t n = 1; n < nodes.size(); ++n) {
-            if (nodes[n].kind != ChainRow::Kind::Produced)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            if (!first(n))
                 place[n] = next++;
         }
     }
@@ -268,10 +346,12 @@ void appendRows(std::vector<Node> &nodes, const std::vector<qint64> &demand,
         ChainRow &row = node.row;
         row.good = node.good;
         row.kind = node.kind;
-        row.target = n == 0;
+        row.target = node.isTarget;
         row.demand = demand[n];
-        row.forTarget = n == 0 ? forTarget : 0;
         std::vector<std::pair<qsizetype, qint64>> &from = uses[n];
+        std::erase_if(from, [&](const auto &use) {
+            return !shown[size_t(use.first)] || nodes[size_t(use.first)].kind == ChainRow::Kind::Stock;
+        });
         std::stable_sort(from.begin(), from.end(),
             [&place](const auto &a, const auto &b) { return place[size_t(a.first)] < place[size_t(b.first)]; });
         row.uses.reserve(qsizetype(from.size()));
@@ -282,13 +362,159 @@ void appendRows(std::vector<Node> &nodes, const std::vector<qint64> &demand,
         result.rows.append(std::move(row));
     };
     for (size_t n = 0; n < nodes.size(); ++n) {
-        if (n == 0 || nodes[n].kind == ChainRow::Kind::Produced)
+        if (shown[n] && first(n))
             appendRow(n);
     }
-    for (size_t n = 1; n < nodes.size(); ++n) {
-        if (nodes[n].kind != ChainRow::Kind::Produced)
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        if (shown[n] && !first(n))
             appendRow(n);
     }
+}
+
+// A plan's targets by good: the goods in the order they are first named, the total of each,
+// and each target's part of it.
+struct Targets {
+    QStringList goods;
+    std::vector<qint64> totals;
+    std::vector<QList<ChainTargetPart>> parts;
+
+    explicit Targets(const QList<ChainTarget> &targets)
+    {
+        QHash<QString, qsizetype> index;
+        for (qsizetype t = 0; t < targets.size(); ++t) {
+            const ChainTarget &target = targets.at(t);
+            auto found = index.constFind(target.good);
+            if (found == index.constEnd()) {
+                found = index.insert(target.good, goods.size());
+                goods.append(target.good);
+                totals.push_back(0);
+                parts.emplace_back();
+            }
+            totals[size_t(*found)] = add(totals[size_t(*found)], target.amount);
+            parts[size_t(*found)].append({ t, target.amount });
+        }
+    }
+};
+
+// The goods taken wholly from stock: those marked "all".
+QSet<QString> allFromStock(const QHash<QString, ChainStock> &stock)
+{
+    QSet<QString> all;
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
+        if (it->kind == ChainStock::Kind::All)
+            all.insert(it.key());
+    }
+    return all;
+}
+
+ChainResult planQuantity(const ChainCatalogue &catalogue, const Targets &targets,
+    const QHash<QString, ChainChoice> &choices, const QHash<QString, ChainStock> &stock, const ChainCancel &cancel)
+{
+    ChainResult result;
+    std::vector<Node> nodes = discover(catalogue, targets.goods, choices, allFromStock(stock), result, cancel);
+    std::vector<bool> hasAmount(nodes.size(), false);
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const ChainStock onHand = stock.value(nodes[n].good);
+        if (onHand.kind == ChainStock::Kind::Amount && nodes[n].kind != ChainRow::Kind::Stock) {
+            hasAmount[n] = true;
+            nodes[n].stockAmount = std::max<qint64>(onHand.amount, 0);
+        }
+    }
+    for (size_t t = 0; t < targets.totals.size(); ++t)
+        nodes[t].outsideDemand = targets.totals[t];
+
+    // Consumers come before their ingredients, so the demand a component sees from outside
+    // is complete when it is its turn. All demand of a good is totalled, and the stock on hand
+    // taken off, before it is rounded up to whole cycles.
+    std::vector<bool> inLoop(nodes.size(), false);
+    std::vector<qint64> takenInLoop(nodes.size(), 0);
+    for (const std::vector<qsizetype> &component : loopsInOrder(nodes)) {
+        const qsizetype first = component.front();
+        if (nodes[size_t(first)].kind != ChainRow::Kind::Produced)
+            continue;
+        if (component.size() == 1) {
+            // A good alone, or one whose building takes some of it back: the cycles make the
+            // demand from outside and what they take back, less the stock.
+            Node &node = nodes[size_t(first)];
+            const qint64 use = ownUse(nodes, first);
+            node.cycles = fewestCycles(node, use, node.outsideDemand - node.stockAmount);
+        } else {
+            // The loop's solvers know one yield per cycle: a buff that runs out counts for no
+            // cycle here, and the stock covers what is taken from outside the loop.
+            for (const qsizetype member : component) {
+                Node &node = nodes[size_t(member)];
+                inLoop[size_t(member)] = true;
+                if (node.buffedOut != node.out)
+                    node.buffedFirst = node.buffedEnd = 0;
+                takenInLoop[size_t(member)] = std::min(node.stockAmount, node.outsideDemand);
+                node.outsideDemand -= takenInLoop[size_t(member)];
+            }
+            loopCycles(nodes, component, cancel);
+        }
+        forEachEdgeLeaving(nodes, component, [&nodes](const Node &consumer, const Edge &edge) {
+            qint64 &demand = nodes[size_t(edge.node)].outsideDemand;
+            demand = add(demand, mul(edge.use, consumer.cycles));
+        });
+    }
+
+    Totals<qint64> totals(nodes, targets.totals,
+        [&nodes](size_t consumer, const Edge &edge) { return mul(edge.use, nodes[consumer].cycles); });
+    // What stock covers; a good it covers entirely is a good from stock, and only the goods
+    // the targets still need through goods that are made are shown.
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        Node &node = nodes[n];
+        const qint64 demand = totals.demand[n];
+        const qint64 fromStock = node.kind == ChainRow::Kind::Stock ? demand
+            : inLoop[n]                                             ? takenInLoop[n]
+                                                                    : std::min(node.stockAmount, demand);
+        if (hasAmount[n] && !node.isTarget && fromStock >= demand) {
+            node.kind = ChainRow::Kind::Stock;
+            node.row = ChainRow();
+        }
+        node.row.fromStock = fromStock;
+        if (n < targets.parts.size()) {
+            node.row.forTarget = targets.totals[n];
+            node.row.forTargets = targets.parts[n];
+        }
+    }
+    std::vector<bool> shown(nodes.size(), false);
+    std::vector<size_t> queue;
+    for (size_t t = 0; t < targets.totals.size(); ++t) {
+        shown[t] = true;
+        queue.push_back(t);
+    }
+    for (size_t k = 0; k < queue.size(); ++k) {
+        if (nodes[queue[k]].kind != ChainRow::Kind::Produced)
+            continue;
+        for (const Edge &edge : nodes[queue[k]].ingredients) {
+            if (!shown[size_t(edge.node)]) {
+                shown[size_t(edge.node)] = true;
+                queue.push_back(size_t(edge.node));
+            }
+        }
+    }
+
+    appendRows(nodes, shown, totals.demand, std::move(totals.uses), result, [](Node &node, ChainRow &row) {
+        row.cycles = node.cycles;
+        row.produced = made(node, node.cycles);
+        if (row.buffSeconds)
+            row.buffedCycles = buffedCyclesOf(node, node.cycles);
+        if (const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit)) {
+            qint64 seconds = 0;
+            if (__builtin_mul_overflow(ceilDiv(node.cycles, row.count), *cycleSeconds, &seconds))
+                throw Failure(QStringLiteral("Die Laufzeit von %1 ist zu groß: %2 Zyklen zu je %3")
+                                  .arg(quotedName(row.building))
+                                  .arg(ceilDiv(node.cycles, row.count))
+                                  .arg(shownValue(row.prodZeit)));
+            row.seconds = seconds;
+        }
+    });
+    for (qsizetype i = 0; i < result.rows.size(); ++i) {
+        const std::optional<qint64> &seconds = result.rows.at(i).seconds;
+        if (seconds && (result.longest < 0 || *seconds > *result.rows.at(result.longest).seconds))
+            result.longest = i;
+    }
+    return result;
 }
 
 } // namespace
@@ -340,57 +566,6 @@ std::optional<qint64> storedCycleSeconds(const QString &prodZeit)
     return qint64(*minutes) * 60 + *seconds;
 }
 
-ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
-    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
-{
-    ChainResult result;
-    std::vector<Node> nodes = discover(catalogue, target, choices, stock, result, cancel);
-    nodes.front().outsideDemand = quantity;
-
-    // Consumers come before their ingredients, so the demand a component sees from outside
-    // is complete when it is its turn. All demand of a good is totalled before it is
-    // rounded up to whole cycles.
-    for (const std::vector<qsizetype> &component : loopsInOrder(nodes)) {
-        const qsizetype first = component.front();
-        if (nodes[size_t(first)].kind != ChainRow::Kind::Produced)
-            continue;
-        if (component.size() == 1) {
-            // A good alone, or one whose building takes some of it back: out * c >= demand +
-            // use * c holds from c = demand / (out - use), when a cycle makes more than it takes.
-            Node &node = nodes[size_t(first)];
-            node.cycles = ceilDiv(node.outsideDemand, node.out - ownUse(nodes, first));
-        } else {
-            loopCycles(nodes, component, cancel);
-        }
-        forEachEdgeLeaving(nodes, component, [&nodes](const Node &consumer, const Edge &edge) {
-            qint64 &demand = nodes[size_t(edge.node)].outsideDemand;
-            demand = add(demand, mul(edge.use, consumer.cycles));
-        });
-    }
-
-    Totals<qint64> totals(
-        nodes, quantity, [&nodes](size_t consumer, const Edge &edge) { return mul(edge.use, nodes[consumer].cycles); });
-    appendRows(nodes, totals.demand, std::move(totals.uses), quantity, result, [](Node &node, ChainRow &row) {
-        row.cycles = node.cycles;
-        row.produced = mul(node.out, node.cycles);
-        if (const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit)) {
-            qint64 seconds = 0;
-            if (__builtin_mul_overflow(ceilDiv(node.cycles, row.count), *cycleSeconds, &seconds))
-                throw Failure(QStringLiteral("Die Laufzeit von %1 ist zu groß: %2 Zyklen zu je %3")
-                                  .arg(quotedName(row.building))
-                                  .arg(ceilDiv(node.cycles, row.count))
-                                  .arg(shownValue(row.prodZeit)));
-            row.seconds = seconds;
-        }
-    });
-    for (qsizetype i = 0; i < result.rows.size(); ++i) {
-        const std::optional<qint64> &seconds = result.rows.at(i).seconds;
-        if (seconds && (result.longest < 0 || *seconds > *result.rows.at(result.longest).seconds))
-            result.longest = i;
-    }
-    return result;
-}
-
 namespace {
 
 // Each consumer's part of a good's rate in hundredths, so that the parts add up to total, the
@@ -426,42 +601,57 @@ std::vector<std::pair<qsizetype, qint64>> partsAddingUp(
 }
 
 // The rows of a chain per hour for cycles per hour of every good, rounded only here.
-ChainResult perHourRows(std::vector<Node> nodes, const std::vector<mpq_class> &cycles, qint64 perHour)
+ChainResult perHourRows(std::vector<Node> nodes, const std::vector<mpq_class> &cycles, const Targets &targets)
 {
     ChainResult result;
     result.perHour = true;
-    const Totals<mpq_class> exact(nodes, mpq_class(bigOf(perHour)),
+    std::vector<mpq_class> perHour;
+    for (const qint64 total : targets.totals)
+        perHour.emplace_back(bigOf(total));
+    const Totals<mpq_class> exact(nodes, perHour,
         [&cycles](size_t consumer, const Edge &edge) { return mpq_class(bigOf(edge.use) * cycles[consumer]); });
     std::vector<qint64> demand(nodes.size());
     std::vector<std::vector<std::pair<qsizetype, qint64>>> uses(nodes.size());
-    const qint64 forTarget = mul(perHour, 100);
     for (size_t n = 0; n < nodes.size(); ++n) {
         demand[n] = hundredthsUp(exact.demand[n]);
-        uses[n] = partsAddingUp(exact.uses[n], n == 0 ? demand[n] - forTarget : demand[n]);
+        qint64 forTarget = 0;
+        if (n < targets.totals.size()) {
+            forTarget = mul(targets.totals[n], 100);
+            nodes[n].row.forTarget = forTarget;
+            for (const ChainTargetPart &part : targets.parts[n])
+                nodes[n].row.forTargets.append({ part.target, mul(part.amount, 100) });
+        }
+        uses[n] = partsAddingUp(exact.uses[n], demand[n] - forTarget);
     }
     const Node *first = nodes.data();
-    appendRows(nodes, demand, std::move(uses), forTarget, result, [&](Node &node, ChainRow &row) {
-        const mpq_class &perBuilding = cycles[size_t(&node - first)];
-        row.cycles = hundredthsUp(perBuilding);
-        const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit);
-        if (!cycleSeconds)
-            return;
-        // The hours of work per hour: how many buildings are busy all the time.
-        const mpq_class work = perBuilding * bigOf(*cycleSeconds) / 3600;
-        mpz_class buildings;
-        mpz_cdiv_q(buildings.get_mpz_t(), work.get_num_mpz_t(), work.get_den_mpz_t());
-        if (sgn(buildings) == 0)
-            buildings = 1;
-        row.buildings = int64Of(buildings);
-        result.buildings = add(result.buildings, *row.buildings);
-        row.loadPermille = int64Of(mpz_class(mpq_class(work * 1000 / buildings)));
-        if (*cycleSeconds > 0) {
-            mpz_class capacity;
-            mpz_fdiv_q(capacity.get_mpz_t(), mpz_class(buildings * bigOf(node.out) * 3600 * 100).get_mpz_t(),
-                bigOf(*cycleSeconds).get_mpz_t());
-            row.capacity = int64Of(capacity);
-        }
-    });
+    appendRows(
+        nodes, std::vector<bool>(nodes.size(), true), demand, std::move(uses), result, [&](Node &node, ChainRow &row) {
+            const mpq_class &perBuilding = cycles[size_t(&node - first)];
+            row.cycles = hundredthsUp(perBuilding);
+            const std::optional<qint64> cycleSeconds = storedCycleSeconds(row.prodZeit);
+            if (!cycleSeconds)
+                return;
+            // The hours of work per hour: how many buildings are busy all the time.
+            const mpq_class work = perBuilding * bigOf(*cycleSeconds) / 3600;
+            mpz_class buildings;
+            mpz_cdiv_q(buildings.get_mpz_t(), work.get_num_mpz_t(), work.get_den_mpz_t());
+            if (sgn(buildings) == 0)
+                buildings = 1;
+            row.buildings = int64Of(buildings);
+            result.buildings = add(result.buildings, *row.buildings);
+            row.loadPermille = int64Of(mpz_class(mpq_class(work * 1000 / buildings)));
+            if (*cycleSeconds > 0) {
+                const auto capacity = [&](qint64 out) {
+                    mpz_class capacity;
+                    mpz_fdiv_q(capacity.get_mpz_t(), mpz_class(buildings * bigOf(out) * 3600 * 100).get_mpz_t(),
+                        bigOf(*cycleSeconds).get_mpz_t());
+                    return int64Of(capacity);
+                };
+                row.capacity = capacity(node.buffedOut);
+                if (row.buffSeconds)
+                    row.capacityAfterBuff = capacity(node.out);
+            }
+        });
     return result;
 }
 
@@ -482,11 +672,11 @@ bool sameFigures(const ChainResult &a, const ChainResult &b)
 
 // The chain per hour; with exact false, large loops may be solved in floating point with
 // exact bounds, and none comes back when the figures of the bounds differ.
-std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
+std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Targets &targets,
     const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel, bool exact)
 {
     ChainResult found;
-    std::vector<Node> nodes = discover(catalogue, target, choices, stock, found, cancel);
+    std::vector<Node> nodes = discover(catalogue, targets.goods, choices, stock, found, cancel);
 
     // The same walk as for a quantity, in rational cycles per hour: at a steady rate nothing
     // is rounded to whole cycles, only the figures of the rows are rounded at the end. Once a
@@ -494,7 +684,8 @@ std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Q
     std::vector<mpq_class> outsideLow(nodes.size()), low(nodes.size());
     std::vector<mpq_class> outsideHigh, high;
     bool bounded = false;
-    outsideLow.front() = bigOf(perHour);
+    for (size_t t = 0; t < targets.totals.size(); ++t)
+        outsideLow[t] = bigOf(targets.totals[t]);
     for (const std::vector<qsizetype> &component : loopsInOrder(nodes)) {
         const qsizetype first = component.front();
         if (nodes[size_t(first)].kind != ChainRow::Kind::Produced)
@@ -563,8 +754,8 @@ std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Q
         });
     }
 
-    ChainResult result = perHourRows(nodes, low, perHour);
-    if (bounded && !sameFigures(result, perHourRows(std::move(nodes), high, perHour)))
+    ChainResult result = perHourRows(nodes, low, targets);
+    if (bounded && !sameFigures(result, perHourRows(std::move(nodes), high, targets)))
         return std::nullopt;
     result.skipped = std::move(found.skipped);
     result.skippedBuildings = std::move(found.skippedBuildings);
@@ -573,16 +764,47 @@ std::optional<ChainResult> chainPerHour(const ChainCatalogue &catalogue, const Q
 
 } // namespace
 
-ChainResult computeChainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
-    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
+ChainResult computePlan(const ChainCatalogue &catalogue, const QList<ChainTarget> &targets,
+    const QHash<QString, ChainChoice> &choices, const QHash<QString, ChainStock> &stock, bool perHour,
+    const ChainCancel &cancel)
 {
+    const Targets byGood(targets);
+    if (!perHour)
+        return planQuantity(catalogue, byGood, choices, stock, cancel);
+    // Stock on hand once is no rate: per hour only the goods taken wholly from stock count.
+    const QSet<QString> all = allFromStock(stock);
     // Every figure is a rounded value of monotone functions of the cycles, but the load,
     // which is monotone while the number of buildings stays: when the bounds give the same
     // figures, so does every value between them, the exact one among them. Where a figure
     // lies on a rounding step, the bounds part and the loops are solved exactly.
-    if (std::optional<ChainResult> result = chainPerHour(catalogue, target, perHour, choices, stock, cancel, false))
+    if (std::optional<ChainResult> result = chainPerHour(catalogue, byGood, choices, all, cancel, false))
         return std::move(*result);
-    return *chainPerHour(catalogue, target, perHour, choices, stock, cancel, true);
+    return *chainPerHour(catalogue, byGood, choices, all, cancel, true);
+}
+
+namespace {
+
+QHash<QString, ChainStock> allOf(const QSet<QString> &stock)
+{
+    QHash<QString, ChainStock> all;
+    all.reserve(stock.size());
+    for (const QString &good : stock)
+        all.insert(good, ChainStock{ ChainStock::Kind::All, 0 });
+    return all;
+}
+
+} // namespace
+
+ChainResult computeChain(const ChainCatalogue &catalogue, const QString &target, qint64 quantity,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
+{
+    return computePlan(catalogue, { ChainTarget{ target, quantity } }, choices, allOf(stock), false, cancel);
+}
+
+ChainResult computeChainPerHour(const ChainCatalogue &catalogue, const QString &target, qint64 perHour,
+    const QHash<QString, ChainChoice> &choices, const QSet<QString> &stock, const ChainCancel &cancel)
+{
+    return computePlan(catalogue, { ChainTarget{ target, perHour } }, choices, allOf(stock), true, cancel);
 }
 
 qint64 chainMinutes(qint64 seconds)

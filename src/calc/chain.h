@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace calc {
 
@@ -57,12 +58,48 @@ private:
 // with valid data, level 0 the building's highest level. The building is one of the names
 // producerNames() gives.
 struct ChainChoice {
+    ChainChoice() = default;
+    explicit ChainChoice(QString building, qint32 level = 0, qint32 buff = 1, qint32 count = 1)
+        : building(std::move(building)), level(level), buff(buff), count(count)
+    {
+    }
+
     QString building;
     qint32 level = 0;
     qint32 buff = 1; // 1: no buff, 2 to 5: k-fold
     qint32 count = 1; // buildings working side by side, 1 to kChainMaxCount
+    // How long the buff lasts, in seconds, and when it begins, in seconds after the good's first
+    // cycle starts. Without a duration the buff lasts as long as the good is made.
+    std::optional<qint64> buffSeconds;
+    qint64 buffStart = 0;
 
     bool operator==(const ChainChoice &) const = default;
+};
+
+// What the player has of a good on hand: nothing, a number of pieces, or all that is needed
+// (the good counts as a raw material taken from stock).
+struct ChainStock {
+    enum class Kind { None, Amount, All };
+    Kind kind = Kind::None;
+    qint64 amount = 0; // Amount only
+
+    bool operator==(const ChainStock &) const = default;
+};
+
+// One target of a plan: a good and a quantity once, or pieces per hour.
+struct ChainTarget {
+    QString good;
+    qint64 amount = 0;
+
+    bool operator==(const ChainTarget &) const = default;
+};
+
+// What one target of a plan takes of its own good.
+struct ChainTargetPart {
+    qsizetype target = 0; // its place in the plan's list of targets
+    qint64 amount = 0;
+
+    bool operator==(const ChainTargetPart &) const = default;
 };
 
 inline constexpr qint32 kChainMaxBuff = 5;
@@ -112,9 +149,23 @@ struct ChainRow {
     qint64 demand = 0;
     // ... that is: the target quantity (on the target's own row, 0 elsewhere), and what each
     // consumer takes, in the order of the rows of the consumers' goods. Per hour the parts are
-    // rounded so that they add up to the demand shown.
+    // rounded so that they add up to the demand shown. forTargets splits forTarget among the
+    // targets of a plan that name this good, in their order.
     qint64 forTarget = 0;
+    QList<ChainTargetPart> forTargets;
     QList<ChainUse> uses;
+    // What the stock on hand covers of the demand (a quantity once only); the rest is produced.
+    qint64 fromStock = 0;
+
+    // A buff that runs out (buffSeconds given): how long the buffed yield holds, from the first
+    // cycle to the end of the last cycle begun in the buff (none without a readable cycle time,
+    // or of 0); for a quantity, how many of the cycles start while it runs and yield the buffed
+    // amount; per hour, what the buildings make per hour after it, in hundredths rounded down
+    // (capacity is the buffed one).
+    std::optional<qint64> buffSeconds;
+    qint64 buffedCycles = 0;
+    std::optional<qint64> buffHolds;
+    std::optional<qint64> capacityAfterBuff;
 };
 
 struct ChainResult {
@@ -122,8 +173,9 @@ struct ChainResult {
     // rows whose cycle time can be read, added up.
     bool perHour = false;
     qint64 buildings = 0;
-    // Target first, then the other produced goods, then raw materials and goods taken
-    // from stock, each group in the order a breadth-first walk from the target meets them.
+    // Targets first (in the order of the plan), then the other produced goods, then raw
+    // materials and goods taken from stock, each group in the order a breadth-first walk from
+    // the targets meets them.
     QList<ChainRow> rows;
     // Row with the longest time (the first of equals), -1 when no row has one.
     qsizetype longest = -1;
@@ -153,6 +205,30 @@ class ChainCancelled : public std::exception {
 public:
     const char *what() const noexcept override { return "chain computation cancelled"; }
 };
+
+// Plans several targets as one chain, for quantities once or, with perHour, for rates per
+// hour. A good needed by several targets or consumers is totalled before it is rounded to
+// whole cycles, and each loop of goods is solved once; a good named by several targets has
+// one row. Targets are always produced.
+//
+// Stock: "all" makes a good a raw material taken from stock, as computeChain's stock does.
+// An amount is taken off the whole demand of the good before it is rounded to cycles; a good
+// it covers entirely becomes a row from stock, and its ingredients are not needed for it.
+// Inside a loop of goods an amount covers what the goods outside the loop and the targets
+// take. Per hour an amount is ignored: pieces on hand once are no rate, and a steady
+// production has to keep up without them.
+//
+// A buff with a duration: cycles start in waves of count buildings side by side, one wave
+// per cycle time from the good's first cycle; those of the waves that start while the buff
+// runs yield the buffed amount, the others the normal amount, and the cycles are the fewest
+// that cover the need with that mix. Where the cycle time cannot be read no cycle counts as
+// buffed, and neither does any of a good inside a loop of goods with others (the loops are
+// solved for one yield per cycle): the count still covers the need. Per hour the chain is
+// planned at the normal yield, so that the buildings keep up once the buff has run out; the
+// row gives the buffed capacity, how long it holds and the capacity after it.
+ChainResult computePlan(const ChainCatalogue &catalogue, const QList<ChainTarget> &targets,
+    const QHash<QString, ChainChoice> &choices, const QHash<QString, ChainStock> &stock, bool perHour,
+    const ChainCancel &cancel = {});
 
 // Computes the chain of quantity pieces of target. Goods in stock count as raw materials
 // and their ingredients are not needed; the target itself is always produced.

@@ -56,7 +56,13 @@ struct Node {
     QString good;
     ChainRow::Kind kind = ChainRow::Kind::Raw;
     ChainRow row;
-    qint64 out = 0; // pieces per cycle
+    qint64 out = 0; // pieces per cycle (without a buff that runs out)
+    qint64 buffedOut = 0; // pieces per cycle under the buff
+    // Cycles numbered from 0 that yield buffedOut: those from buffedFirst up to buffedEnd.
+    qint64 buffedFirst = 0;
+    qint64 buffedEnd = std::numeric_limits<qint64>::max();
+    qint64 stockAmount = 0; // pieces on hand, none per hour
+    bool isTarget = false;
     std::vector<Edge> ingredients;
     qint64 outsideDemand = 0; // the target's and that of consumers outside the node's loop
     qint64 cycles = 0;
