@@ -36,7 +36,7 @@ void FinishOfLoops(benchmark::State &state)
     QHash<QString, calc::ChainChoice> choices;
     // Several buildings side by side for every good.
     for (int i = 0; i < 2000; ++i)
-        choices.insert(QStringLiteral("Gut %1").arg(i), { {}, 0, 1, qint32(state.range(2)) });
+        choices.insert(QStringLiteral("Gut %1").arg(i), calc::ChainChoice({}, 0, 1, qint32(state.range(2))));
     const calc::ChainResult chain = calc::computeChain(catalogue, QStringLiteral("Gut 0"), state.range(0), choices, {});
     calc::FinishInput input = calc::finishInputOf(chain, catalogue);
     qint64 cycles = 0;

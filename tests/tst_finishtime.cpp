@@ -496,7 +496,7 @@ void TestFinishTime::buffForTheWholeRun()
     // yield are those of the chain's rows.
     const calc::ChainCatalogue catalogue = sampleCatalogue();
     QHash<QString, calc::ChainChoice> choices;
-    choices.insert(QStringLiteral("Rohkristall"), { {}, 0, 2, 3 });
+    choices.insert(QStringLiteral("Rohkristall"), calc::ChainChoice({}, 0, 2, 3));
     const calc::ChainResult chain
         = calc::computeChain(catalogue, QStringLiteral("Zauberstaub"), 20, choices, { QStringLiteral("Proviant") });
     FinishInput input = calc::finishInputOf(chain, catalogue);
