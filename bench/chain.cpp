@@ -5,6 +5,7 @@
 // and for a rate per hour (mode 1).
 
 #include "calc/chain.h"
+#include "generatedchain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,27 +18,6 @@ calc::ChainResult compute(const calc::ChainCatalogue &catalogue, const QString &
 {
     return mode == 0 ? calc::computeChain(catalogue, target, amount, {}, {})
                      : calc::computeChainPerHour(catalogue, target, amount, {}, {});
-}
-
-// Good i of a loop takes one of the loop's next good per two it makes, so a loop makes a
-// little more than it uses; the loop's last good also takes the next loop's first good,
-// the others a raw material each.
-QList<calc::ChainBuilding> generatedChain(int goods, int loopLength)
-{
-    const auto good = [](int i) { return QStringLiteral("Gut %1").arg(i); };
-    QList<calc::ChainBuilding> buildings;
-    buildings.reserve(goods);
-    for (int i = 0; i < goods; ++i) {
-        const int loopStart = i - i % loopLength;
-        const int next = loopStart + (i + 1 - loopStart) % loopLength;
-        const bool last = i % loopLength == loopLength - 1;
-        const QString second = !last         ? QStringLiteral("Rohstoff %1").arg(i % 50)
-            : loopStart + loopLength < goods ? good(loopStart + loopLength)
-                                             : QStringLiteral("Erz");
-        buildings.append({ QStringLiteral("Betrieb %1").arg(i), QStringLiteral("3:00"), good(i), QStringLiteral("2"),
-            good(next), QStringLiteral("1"), second, QStringLiteral("1"), QStringLiteral("10") });
-    }
-    return buildings;
 }
 
 void ChainOfLoops(benchmark::State &state)

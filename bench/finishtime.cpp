@@ -4,30 +4,11 @@
 
 #include "calc/finishtime.h"
 #include "calc/chain.h"
+#include "generatedchain.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The chain of bench_chain: good i of a loop takes one of the loop's next good per two it
-// makes and a raw material; the loop's last good also takes the next loop's first good.
-QList<calc::ChainBuilding> generatedChain(int goods, int loopLength)
-{
-    const auto good = [](int i) { return QStringLiteral("Gut %1").arg(i); };
-    QList<calc::ChainBuilding> buildings;
-    buildings.reserve(goods);
-    for (int i = 0; i < goods; ++i) {
-        const int loopStart = i - i % loopLength;
-        const int next = loopStart + (i + 1 - loopStart) % loopLength;
-        const bool last = i % loopLength == loopLength - 1;
-        const QString second = !last         ? QStringLiteral("Rohstoff %1").arg(i % 50)
-            : loopStart + loopLength < goods ? good(loopStart + loopLength)
-                                             : QStringLiteral("Erz");
-        buildings.append({ QStringLiteral("Betrieb %1").arg(i), QStringLiteral("3:00"), good(i), QStringLiteral("2"),
-            good(next), QStringLiteral("1"), second, QStringLiteral("1"), QStringLiteral("10") });
-    }
-    return buildings;
-}
 
 void FinishOfLoops(benchmark::State &state)
 {
