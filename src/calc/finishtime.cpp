@@ -100,21 +100,21 @@ void Simulation::checkTargets(qsizetype good, qint64 second, qint64 batch)
 
 bool Simulation::buffed(qsizetype good, qint64 second)
 {
-    const FinishGood &spec = m_goods.at(good);
-    if (spec.buffSeconds && *spec.buffSeconds <= 0)
+    const FinishGood &item = m_goods.at(good);
+    if (item.buffSeconds && *item.buffSeconds <= 0)
         return false;
     std::optional<qint64> &start = m_buffStart[size_t(good)];
     if (!start)
         start = second;
-    return second >= *start && (!spec.buffSeconds || second < add(*start, *spec.buffSeconds));
+    return second >= *start && (!item.buffSeconds || second < add(*start, *item.buffSeconds));
 }
 
 qint64 Simulation::causeOf(qsizetype good, const FreeBuildings &free, qint64 cycles, qint64 second) const
 {
     // An ingredient delivered in this very second without which the batch could not start.
     for (const FinishIngredient &ingredient : m_goods.at(good).ingredients) {
-        const FinishGood &spec = m_goods.at(ingredient.good);
-        if (spec.unlimited || ingredient.perCycle <= 0)
+        const FinishGood &item = m_goods.at(ingredient.good);
+        if (item.unlimited || ingredient.perCycle <= 0)
             continue;
         const Delivery &delivery = m_delivery[size_t(ingredient.good)];
         if (delivery.second == second
@@ -146,10 +146,10 @@ void Simulation::handOut(qint64 second)
 
     for (const Waiting &entry : waiting) {
         const size_t g = size_t(entry.good);
-        const FinishGood &spec = m_goods.at(entry.good);
+        const FinishGood &item = m_goods.at(entry.good);
         FreeBuildings &free = m_free[g][entry.group];
         qint64 cycles = std::min(free.count, m_remaining[g]);
-        for (const FinishIngredient &ingredient : spec.ingredients) {
+        for (const FinishIngredient &ingredient : item.ingredients) {
             if (cycles == 0)
                 break;
             if (!m_goods.at(ingredient.good).unlimited && ingredient.perCycle > 0)
@@ -162,12 +162,12 @@ void Simulation::handOut(qint64 second)
         batch.good = entry.good;
         batch.cycles = cycles;
         batch.cause = causeOf(entry.good, free, cycles, second);
-        for (const FinishIngredient &ingredient : spec.ingredients) {
+        for (const FinishIngredient &ingredient : item.ingredients) {
             if (!m_goods.at(ingredient.good).unlimited && ingredient.perCycle > 0)
                 m_pool[size_t(ingredient.good)] -= cycles * ingredient.perCycle;
         }
-        batch.yield = mul(cycles, buffed(entry.good, second) ? spec.buffedYield : spec.yield);
-        batch.end = add(second, *spec.seconds);
+        batch.yield = mul(cycles, buffed(entry.good, second) ? item.buffedYield : item.yield);
+        batch.end = add(second, *item.seconds);
         free.count -= cycles;
         m_remaining[g] -= cycles;
         m_batches.push_back(batch);
@@ -226,17 +226,17 @@ FinishResult Simulation::run()
     FinishResult result;
     QStringList unreadable;
     for (qsizetype good = 0; good < count; ++good) {
-        const FinishGood &spec = m_goods.at(good);
-        m_pool[size_t(good)] = spec.stock;
-        m_remaining[size_t(good)] = std::max<qint64>(spec.cycles, 0);
-        m_needed[size_t(good)] = spec.target;
-        m_buffStart[size_t(good)] = spec.buffStart;
-        if (spec.target > 0)
+        const FinishGood &item = m_goods.at(good);
+        m_pool[size_t(good)] = item.stock;
+        m_remaining[size_t(good)] = std::max<qint64>(item.cycles, 0);
+        m_needed[size_t(good)] = item.target;
+        m_buffStart[size_t(good)] = item.buffStart;
+        if (item.target > 0)
             ++m_open;
         if (m_remaining[size_t(good)] > 0) {
-            if (!spec.seconds || *spec.seconds < 0)
-                unreadable.append(spec.good);
-            m_free[size_t(good)].push_back({ 0, std::max<qint32>(spec.buildings, 1), -1 });
+            if (!item.seconds || *item.seconds < 0)
+                unreadable.append(item.good);
+            m_free[size_t(good)].push_back({ 0, std::max<qint32>(item.buildings, 1), -1 });
         }
     }
     if (m_open == 0) {
@@ -251,8 +251,8 @@ FinishResult Simulation::run()
     // A target is done once what is at hand and made covers it and everything the chain's
     // cycles take of the good: its pieces are the ones no cycle needs.
     for (qsizetype good = 0; good < count; ++good) {
-        const FinishGood &spec = m_goods.at(good);
-        for (const FinishIngredient &ingredient : spec.ingredients) {
+        const FinishGood &item = m_goods.at(good);
+        for (const FinishIngredient &ingredient : item.ingredients) {
             if (ingredient.good < 0 || ingredient.good >= count || ingredient.perCycle <= 0)
                 continue;
             const size_t i = size_t(ingredient.good);
