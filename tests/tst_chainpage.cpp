@@ -1623,8 +1623,8 @@ private Q_SLOTS:
         QVERIFY2(written.startsWith(before), written.constData());
         const settings::PlanReading reading = settings::readPlan(settings::IniFile::read(program.configPath()));
         QCOMPARE(reading.entriesLeftOut, 0);
-        QCOMPARE(reading.plan.quantity, QStringLiteral("5"));
-        QCOMPARE(reading.plan.good, QStringLiteral("Gut 0"));
+        const QList<settings::PlanTarget> target{ { QStringLiteral("Gut 0"), QStringLiteral("5") } };
+        QCOMPARE(reading.plan.targets, target);
         QVERIFY(!reading.plan.perHour);
         QVERIFY(reading.plan.stock.isEmpty());
         QCOMPARE(reading.plan.choices.keys(), QList<QString>{ QStringLiteral("Brot") });

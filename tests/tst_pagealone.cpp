@@ -220,8 +220,7 @@ void TestPageAlone::chainInAWindowOfItsOwn()
     QWidget window;
     auto *chain = new TChainModel(&window);
     settings::ChainPlan plan;
-    plan.good = QStringLiteral("Brot");
-    plan.quantity = QStringLiteral("10");
+    plan.targets.append({ QStringLiteral("Brot"), QStringLiteral("10") });
     auto *page = new TPageKette(&game.data, chain, plan, 0, &window);
     (new QVBoxLayout(&window))->addWidget(page);
     Ui::TPageKette *ui = page->form();
@@ -231,7 +230,7 @@ void TestPageAlone::chainInAWindowOfItsOwn()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(ui->tvKette->model(), chain);
 
-    page->setGoods(game.goods(), plan.good);
+    page->setGoods(game.goods(), plan.targets.value(0).good);
     page->tbsKetteShow(page);
     QCOMPARE(itemsOf(ui->cbxKetteWare), (QStringList{ QStringLiteral("Bretter"), QStringLiteral("Brot") }));
     QCOMPARE(ui->cbxKetteWare->currentText(), QStringLiteral("Brot"));
@@ -241,8 +240,7 @@ void TestPageAlone::chainInAWindowOfItsOwn()
 
     settings::ChainPlan now;
     page->fillTarget(now);
-    QCOMPARE(now.good, QStringLiteral("Brot"));
-    QCOMPARE(now.quantity, QStringLiteral("10"));
+    QCOMPARE(now.targets, plan.targets);
     QCOMPARE(now.perHour, false);
 
     QSignalSpy closing(page, &TPageKette::closeRequested);

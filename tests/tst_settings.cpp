@@ -56,8 +56,9 @@ ChainPlan planOf(const QStringList &entries)
     ChainPlan plan = settings::readPlan(ini).plan;
     const QStringList parts = target.split(QLatin1Char('|'));
     plan.perHour = parts.at(0) == QLatin1String("1");
-    plan.quantity = parts.at(1);
-    plan.good = parts.at(2);
+    plan.targets.clear();
+    if (!parts.at(1).isEmpty() || !parts.at(2).isEmpty())
+        plan.targets.append({ parts.at(2), parts.at(1) });
     return plan;
 }
 
@@ -65,9 +66,9 @@ ChainPlan planOf(const QStringList &entries)
 QStringList textOf(const ChainPlan &plan)
 {
     QStringList goods = plan.choices.keys();
-    for (const QString &good : plan.stock) {
-        if (!plan.choices.contains(good))
-            goods.append(good);
+    for (auto it = plan.stock.cbegin(); it != plan.stock.cend(); ++it) {
+        if (!plan.choices.contains(it.key()))
+            goods.append(it.key());
     }
     goods.sort();
     QStringList lines;
@@ -78,9 +79,11 @@ QStringList textOf(const ChainPlan &plan)
                          .arg(choice.level)
                          .arg(choice.buff)
                          .arg(choice.count)
-                         .arg(plan.stock.contains(good) ? 1 : 0));
+                         .arg(plan.stock.value(good).kind == calc::ChainStock::Kind::All ? 1 : 0));
     }
-    lines.append(QStringLiteral("=%1|%2|%3").arg(plan.perHour ? 1 : 0).arg(plan.quantity, plan.good));
+    lines.append(QStringLiteral("=%1|%2|%3")
+                     .arg(plan.perHour ? 1 : 0)
+                     .arg(plan.targets.value(0).quantity, plan.targets.value(0).good));
     return lines;
 }
 

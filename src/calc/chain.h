@@ -72,6 +72,11 @@ struct ChainChoice {
     // cycle starts. Without a duration the buff lasts as long as the good is made.
     std::optional<qint64> buffSeconds;
     qint64 buffStart = 0;
+    // A buff of the game database by name, given by "wer bufft" (0 oneself, 1 a friend, 2 a
+    // friend with premium): its multiplier and its duration come from the database. Empty:
+    // buff is a k-fold buff for the whole run.
+    QString buffName;
+    qint32 buffBy = 0;
 
     bool operator==(const ChainChoice &) const = default;
 };

@@ -125,7 +125,7 @@ void TChainModel::tellLostChoices()
                        "Plan behält die alte Wahl, bis Du die Ware änderst."));
 }
 
-void TChainModel::setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock)
+void TChainModel::setPlan(QHash<QString, calc::ChainChoice> choices, QHash<QString, calc::ChainStock> stock)
 {
     m_choices = std::move(choices);
     m_stock = std::move(stock);
@@ -186,9 +186,14 @@ void TChainModel::recompute(bool undoChoice)
                   // A choice the buildings no longer allow stays in the plan; the chain takes the
                   // defaults for its lost parts.
                   const QHash<QString, calc::ChainChoice> inEffect = calc::chainChoicesInEffect(catalogue, choices);
+                  QSet<QString> allFromStock;
+                  for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
+                      if (it->kind == calc::ChainStock::Kind::All)
+                          allFromStock.insert(it.key());
+                  }
                   outcome->result = perHour
-                      ? calc::computeChainPerHour(catalogue, target, quantity, inEffect, stock, cancelled)
-                      : calc::computeChain(catalogue, target, quantity, inEffect, stock, cancelled);
+                      ? calc::computeChainPerHour(catalogue, target, quantity, inEffect, allFromStock, cancelled)
+                      : calc::computeChain(catalogue, target, quantity, inEffect, allFromStock, cancelled);
               } catch (const calc::ChainCancelled &) {
                   outcome->cancelled = true;
               } catch (const calc::ChainLoopRefused &refused) {
@@ -456,7 +461,7 @@ QString TChainModel::tabSeparated() const
         cells.clear();
         for (int column = 0; column < ColumnCount; ++column) {
             if (column == Lager)
-                cells << (!row.target && m_stock.contains(row.good) ? QStringLiteral("ja") : QString());
+                cells << (!row.target && fromStockAll(row.good) ? QStringLiteral("ja") : QString());
             else if (column == Fuer)
                 cells << copiedCell(consumersOf(row, false).join(kPartSeparator));
             else if (m_perHour && column == Laufzeit)
@@ -590,7 +595,7 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         return cellText(row, column);
     case Qt::CheckStateRole:
         if (column == Lager && !row.target)
-            return m_stock.contains(row.good) ? Qt::Checked : Qt::Unchecked;
+            return fromStockAll(row.good) ? Qt::Checked : Qt::Unchecked;
         return {};
     case OptionsRole:
         if (column == Gebaeude)
@@ -698,6 +703,11 @@ bool TChainModel::setData(const QModelIndex &index, const QVariant &value, int r
     return changed;
 }
 
+bool TChainModel::fromStockAll(const QString &good) const
+{
+    return m_stock.value(good).kind == calc::ChainStock::Kind::All;
+}
+
 bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || index.row() >= m_result.rows.size())
@@ -705,13 +715,13 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
     const calc::ChainRow &row = m_result.rows.at(index.row());
     const int column = index.column();
     const QHash<QString, calc::ChainChoice> choicesBefore = m_choices;
-    const QSet<QString> stockBefore = m_stock;
+    const QHash<QString, calc::ChainStock> stockBefore = m_stock;
 
     if (role == Qt::CheckStateRole) {
         if (column != Lager || row.target)
             return false;
         if (static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked)
-            m_stock.insert(row.good);
+            m_stock.insert(row.good, { calc::ChainStock::Kind::All });
         else
             m_stock.remove(row.good);
         // A change of the good takes the choice as the table shows it, lost parts and all.

@@ -42,9 +42,9 @@ public:
     bool perHour() const { return m_perHour; }
     // The plan: the user's choices per good and the goods taken from stock, kept across runs.
     const QHash<QString, calc::ChainChoice> &choices() const { return m_choices; }
-    const QSet<QString> &stock() const { return m_stock; }
+    const QHash<QString, calc::ChainStock> &stock() const { return m_stock; }
     // Takes a plan read back, before any chain is computed.
-    void setPlan(QHash<QString, calc::ChainChoice> choices, QSet<QString> stock);
+    void setPlan(QHash<QString, calc::ChainChoice> choices, QHash<QString, calc::ChainStock> stock);
     // Back to the defaults; a chain shown, or a loop refused, is computed again with them.
     void resetPlan();
     // No result any more: no rows, no summary, nothing to copy.
@@ -107,6 +107,8 @@ private:
     };
 
     bool applyChoice(const QModelIndex &index, const QVariant &value, int role);
+    // Whether good is taken from stock as a whole ("aus Lager").
+    bool fromStockAll(const QString &good) const;
     // Starts computing with the current inputs and choices; undoChoice tells whether the
     // choices go back to what they were before when the computation fails or is cancelled.
     void recompute(bool undoChoice);
@@ -138,14 +140,14 @@ private:
     calc::ChainResult m_result;
     QString m_refusal;
     QHash<QString, calc::ChainChoice> m_choices;
-    QSet<QString> m_stock;
+    QHash<QString, calc::ChainStock> m_stock;
     QHash<QString, calc::ChainChoice> m_toldLost;
 
     QThread *m_running = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
     bool m_undoChoice = false;
     QHash<QString, calc::ChainChoice> m_choicesBefore;
-    QSet<QString> m_stockBefore;
+    QHash<QString, calc::ChainStock> m_stockBefore;
     bool m_cancelled = false;
 };
 

@@ -95,7 +95,7 @@ TPageKette *TfrmMain::pageKette()
 
 void TfrmMain::showChainGoods()
 {
-    m_pageKette->setGoods(m_goods, m_preferences.plan.good);
+    m_pageKette->setGoods(m_goods, m_preferences.plan.targets.value(0).good);
     m_pageKette->tbsKetteShow(ui->tbsKette);
 }
 

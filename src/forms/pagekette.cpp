@@ -32,8 +32,8 @@ constexpr int kChainColumnWidths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130
 
 TPageKette::TPageKette(
     TdmMain *data, TChainModel *chain, const settings::ChainPlan &plan, qsizetype entriesLeftOut, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TPageKette>()), m_data(data), m_chain(chain), m_keptGood(plan.good),
-      m_planEntriesLeftOut(entriesLeftOut)
+    : QWidget(parent), ui(std::make_unique<Ui::TPageKette>()), m_data(data), m_chain(chain),
+      m_keptGood(plan.targets.value(0).good), m_planEntriesLeftOut(entriesLeftOut)
 {
     ui->setupUi(this);
     describeByHints(this);
@@ -45,7 +45,7 @@ TPageKette::TPageKette(
     // Nothing to copy until a chain is shown.
     ui->btnKetteKopieren->setEnabled(false);
     ui->chkKetteProStunde->setChecked(plan.perHour);
-    ui->edtKetteMenge->setText(plan.quantity);
+    ui->edtKetteMenge->setText(plan.targets.value(0).quantity);
 
     // The table gets its model when the page is first shown. Handing a model to a table
     // connects the table, its two headers and a selection model to it, some sixty signal
@@ -164,11 +164,13 @@ void TPageKette::tbsKetteShow(QObject *sender)
 void TPageKette::fillTarget(settings::ChainPlan &plan) const
 {
     plan.perHour = ui->chkKetteProStunde->isChecked();
-    plan.quantity = ui->edtKetteMenge->text();
+    if (plan.targets.isEmpty())
+        plan.targets.append(settings::PlanTarget());
+    plan.targets[0].quantity = ui->edtKetteMenge->text();
     // Until the goods are taken over, or when the good kept is no longer in the list, the
     // good stays the one kept.
     if (ui->cbxKetteWare->currentIndex() >= 0)
-        plan.good = ui->cbxKetteWare->currentText();
+        plan.targets[0].good = ui->cbxKetteWare->currentText();
 }
 
 void TPageKette::fitChainColumns()

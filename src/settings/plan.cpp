@@ -135,7 +135,7 @@ QString entryText(const QString &good, const calc::ChainChoice &choice, bool fro
 std::optional<QString> entryOf(const ChainPlan &plan, const QString &good)
 {
     const calc::ChainChoice choice = plan.choices.value(good);
-    const bool fromStock = plan.stock.contains(good);
+    const bool fromStock = plan.stock.value(good).kind == calc::ChainStock::Kind::All;
     if (choice == calc::ChainChoice() && !fromStock)
         return std::nullopt;
     return entryText(good, choice, fromStock);
@@ -188,13 +188,14 @@ PlanReading readPlan(const IniFile &file)
         else
             plan.choices.remove(good);
         if (*fromStock == 1)
-            plan.stock.insert(good);
+            plan.stock.insert(good, { calc::ChainStock::Kind::All });
         else
             plan.stock.remove(good);
     }
     plan.perHour = section.perHour && readOnOff(section.perHour->toString());
-    plan.quantity = section.quantity ? decoded(*section.quantity) : QString();
-    plan.good = section.good ? decoded(*section.good) : QString();
+    if (section.quantity || section.good)
+        plan.targets.append({ section.good ? decoded(*section.good) : QString(),
+            section.quantity ? decoded(*section.quantity) : QString() });
     return reading;
 }
 
@@ -202,17 +203,19 @@ void mergePlan(IniFile &file, const ChainPlan &before, const ChainPlan &now)
 {
     if (now.perHour != before.perHour)
         file.setValue(kSection, kPerHour, now.perHour ? QStringLiteral("1") : QStringLiteral("0"));
-    if (now.quantity != before.quantity)
-        setOrRemove(file, kQuantity, encoded(now.quantity));
-    if (now.good != before.good)
-        setOrRemove(file, kGood, encoded(now.good));
+    const PlanTarget targetBefore = before.targets.value(0);
+    const PlanTarget targetNow = now.targets.value(0);
+    if (targetNow.quantity != targetBefore.quantity)
+        setOrRemove(file, kQuantity, encoded(targetNow.quantity));
+    if (targetNow.good != targetBefore.good)
+        setOrRemove(file, kGood, encoded(targetNow.good));
 
     QSet<QString> candidates;
     for (const ChainPlan *plan : { &before, &now }) {
         for (auto it = plan->choices.cbegin(); it != plan->choices.cend(); ++it)
             candidates.insert(it.key());
-        for (const QString &good : plan->stock)
-            candidates.insert(good);
+        for (auto it = plan->stock.cbegin(); it != plan->stock.cend(); ++it)
+            candidates.insert(it.key());
     }
     QStringList changed;
     for (const QString &good : std::as_const(candidates)) {

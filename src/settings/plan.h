@@ -19,12 +19,20 @@
 
 namespace settings {
 
+// A target of the plan as the player entered it.
+struct PlanTarget {
+    QString good;
+    QString quantity; // as typed ("2.500"): pieces once, or pieces per hour
+
+    bool operator==(const PlanTarget &) const = default;
+};
+
 struct ChainPlan {
     QHash<QString, calc::ChainChoice> choices; // per good
-    QSet<QString> stock; // the goods taken from stock
+    QHash<QString, calc::ChainStock> stock; // per good: an amount on hand, or all of it
     bool perHour = false;
-    QString quantity; // the target quantity as it was typed
-    QString good; // the target good
+    // The first is the target page "Produktionskette" shows.
+    QList<PlanTarget> targets;
 
     bool operator==(const ChainPlan &) const = default;
 };
