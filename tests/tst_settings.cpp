@@ -87,7 +87,83 @@ QStringList textOf(const ChainPlan &plan)
     return lines;
 }
 
+// A plan in full as sorted lines "good|building;level;buff;count|buff;who;start;duration|stock",
+// a part empty where it is at its default, then "Ziele=good:quantity,..." and the mode.
+QStringList partsOf(const ChainPlan &plan)
+{
+    QStringList goods = plan.choices.keys();
+    for (auto it = plan.stock.cbegin(); it != plan.stock.cend(); ++it) {
+        if (!plan.choices.contains(it.key()))
+            goods.append(it.key());
+    }
+    goods.sort();
+    const calc::ChainChoice plain;
+    QStringList lines;
+    for (const QString &good : std::as_const(goods)) {
+        const calc::ChainChoice c = plan.choices.value(good);
+        const calc::ChainStock stock = plan.stock.value(good);
+        QString base;
+        if (c.building != plain.building || c.level != plain.level || c.buff != plain.buff || c.count != plain.count)
+            base = QStringLiteral("%1;%2;%3;%4").arg(c.building).arg(c.level).arg(c.buff).arg(c.count);
+        QString buff;
+        if (!c.buffName.isEmpty() || c.buffBy != 0 || c.buffStart != 0 || c.buffSeconds)
+            buff = QStringLiteral("%1;%2;%3;%4")
+                       .arg(c.buffName)
+                       .arg(c.buffBy)
+                       .arg(c.buffStart)
+                       .arg(c.buffSeconds ? QString::number(*c.buffSeconds) : QString());
+        QString onHand;
+        if (stock.kind == calc::ChainStock::Kind::All)
+            onHand = QStringLiteral("alles");
+        else if (stock.kind == calc::ChainStock::Kind::Amount)
+            onHand = QString::number(stock.amount);
+        lines.append(good + QLatin1Char('|') + base + QLatin1Char('|') + buff + QLatin1Char('|') + onHand);
+    }
+    QStringList targets;
+    for (const settings::PlanTarget &target : plan.targets)
+        targets.append(target.good + QLatin1Char(':') + target.quantity);
+    lines.append(QStringLiteral("Ziele=") + targets.join(QLatin1Char(',')));
+    lines.append(plan.perHour ? QStringLiteral("pro Stunde") : QStringLiteral("Menge"));
+    return lines;
+}
+
+calc::ChainChoice buffed(
+    calc::ChainChoice choice, const QString &name, qint32 by, qint64 start, std::optional<qint64> seconds)
+{
+    choice.buffName = name;
+    choice.buffBy = by;
+    choice.buffStart = start;
+    choice.buffSeconds = seconds;
+    return choice;
+}
+
+calc::ChainStock amount(qint64 pieces)
+{
+    return { calc::ChainStock::Kind::Amount, pieces };
+}
+
+const calc::ChainStock kAll{ calc::ChainStock::Kind::All };
+
+// Two targets that share goods, with choices, buffs of the database, stock amounts and all of
+// a good from stock.
+ChainPlan workshop()
+{
+    ChainPlan plan;
+    plan.targets = { { QStringLiteral("Werkzeug"), QStringLiteral("20") },
+        { QStringLiteral("Bier"), QStringLiteral("2.500") }, { QStringLiteral("Brot; frisch"), QStringLiteral("7") } };
+    plan.choices.insert(QStringLiteral("Proviant"), calc::ChainChoice(QStringLiteral("Proviantlager"), 3, 2, 4));
+    plan.choices.insert(QStringLiteral("Kohle"),
+        buffed(calc::ChainChoice(QString::fromUtf8("Köhlerei")), QStringLiteral("Zweifach"), 2, 600, 3600));
+    plan.choices.insert(QStringLiteral("Mehl"), buffed({}, QStringLiteral("Dreifach"), 0, 0, std::nullopt));
+    plan.stock.insert(QStringLiteral("Kohle"), amount(150));
+    plan.stock.insert(QStringLiteral("Baumstamm"), kAll);
+    plan.stock.insert(QStringLiteral("Mehl"), amount(0));
+    return plan;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(settings::ChainPlan)
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -118,6 +194,13 @@ private Q_SLOTS:
     void planCut();
     void planMerge_data();
     void planMerge();
+    void planParts_data();
+    void planParts();
+    void planPartsMerge_data();
+    void planPartsMerge();
+    void planPartsRoundTrip_data();
+    void planPartsRoundTrip();
+    void planForEarlierVersion();
 };
 
 void TestSettings::lookup_data()
@@ -734,6 +817,228 @@ void TestSettings::planMerge()
     IniFile ini = IniFile::fromBytes(file);
     settings::mergePlan(ini, planOf(before), planOf(now));
     QCOMPARE(ini.toBytes(), expected);
+}
+
+void TestSettings::planParts_data()
+{
+    QTest::addColumn<QByteArray>("section"); // the lines of section "Produktionskette"
+    QTest::addColumn<QStringList>("expected");
+
+    const QString noTarget = QStringLiteral("Ziele=");
+    const QString quantity = QStringLiteral("Menge");
+    QTest::newRow("buff of the database")
+        << QByteArray("Buff1=Kohle;Zweifach;2;600;3600\r\n")
+        << QStringList{ QStringLiteral("Kohle||Zweifach;2;600;3600|"), noTarget, quantity };
+    QTest::newRow("buff lasting, four fields") << QByteArray(
+        "Buff4=Kohle;Zweifach;1;0\r\n") << QStringList{ QStringLiteral("Kohle||Zweifach;1;0;|"), noTarget, quantity };
+    QTest::newRow("buff beside the choice")
+        << QByteArray("Buff1=Kohle;Zweifach;0;0;\r\nWahl1=Kohle;K%C3%B6hlerei;2;1;1;0\r\n")
+        << QStringList{ QString::fromUtf8("Kohle|Köhlerei;2;1;1|Zweifach;0;0;|"), noTarget, quantity };
+    QTest::newRow("stock amount") << QByteArray("Bestand1=Kohle;150\r\nBestand2=Holz;0\r\n")
+                                  << QStringList{ QStringLiteral("Holz|||0"), QStringLiteral("Kohle|||150"), noTarget,
+                                         quantity };
+    QTest::newRow("the amount decides over the mark")
+        << QByteArray("Wahl1=Kohle;;0;1;1;1\r\nBestand1=Kohle;150\r\nWahl2=Holz;;0;1;1;1\r\n")
+        << QStringList{ QStringLiteral("Holz|||alles"), QStringLiteral("Kohle|||150"), noTarget, quantity };
+    QTest::newRow("all as an amount entry")
+        << QByteArray("Bestand1=Kohle;alles\r\nBestand2=Holz;ALLES\r\n")
+        << QStringList{ QStringLiteral("Holz|||alles"), QStringLiteral("Kohle|||alles"), noTarget, quantity };
+    QTest::newRow("the later of two entries of a good")
+        << QByteArray("Bestand7=Kohle;7\r\nBestand2=Kohle;2\r\nBuff9=Kohle;B;0;9;\r\nBuff1=Kohle;A;0;1;\r\n")
+        << QStringList{ QStringLiteral("Kohle||B;0;9;|7"), noTarget, quantity };
+    QTest::newRow("targets after the first")
+        << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\nZiel3=Brot%3B%20frisch;7\r\nZiel2=Bier;2.500\r\n"
+                      "ProStunde=1\r\n")
+        << QStringList{ QStringLiteral("Ziele=Werkzeug:20,Bier:2.500,Brot; frisch:7"), QStringLiteral("pro Stunde") };
+    QTest::newRow("further targets without the first")
+        << QByteArray("Ziel2=Bier;5\r\nZiel5=;\r\n") << QStringList{ QStringLiteral("Ziele=:,Bier:5,:"), quantity };
+    QTest::newRow("entries out of form") << QByteArray(
+        "Buff1=Kohle;Zweifach;3;0;\r\nBuff2=Kohle;Zweifach;0;-1;\r\nBuff3=Kohle;Zweifach;0;0;-5\r\n"
+        "Buff4=;Zweifach;0;0;\r\nBuff5=Kohle;Zweifach;0;0;1;1\r\nBuff6=Kohle;Zweifach;0\r\n"
+        "Buff7=Kohle;Zweifach;0;1000000000000000;\r\nBestand1=Kohle;-1\r\nBestand2=Kohle;1.500\r\n"
+        "Bestand3=Kohle;1000000000000000\r\nBestand4=Kohle;1;2\r\nBestand5=Kohle\r\n"
+        "Bestand6=;5\r\nBestand7=Kohle;\r\nBestand07=Kohle;5\r\nZiel2=Bier\r\n"
+        "Ziel3=Bier;5;6\r\nZiel0=Bier;5\r\nZielx=Bier;5\r\n")
+                                         << QStringList{ noTarget, quantity };
+    // Cut anywhere, the complete entries stay.
+    QTest::newRow("cut in a buff") << QByteArray("Wahl1=Kohle;;0;2;1;0\r\nBestand1=Kohle;5\r\nBuff1=Kohle;Zwei")
+                                   << QStringList{ QStringLiteral("Kohle|;0;2;1||5"), noTarget, quantity };
+    QTest::newRow("cut in a stock amount entry")
+        << QByteArray("Buff1=Kohle;Zweifach;0;0;\r\nBestand1=Kohle")
+        << QStringList{ QStringLiteral("Kohle||Zweifach;0;0;|"), noTarget, quantity };
+    QTest::newRow("cut in a target") << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\nZiel2=Bier;5\r\nZiel3=Br")
+                                     << QStringList{ QStringLiteral("Ziele=Werkzeug:20,Bier:5"), quantity };
+}
+
+void TestSettings::planParts()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, expected);
+    const IniFile ini = IniFile::fromBytes("[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\n" + section);
+    const settings::PlanReading reading = settings::readPlan(ini);
+    QCOMPARE(partsOf(reading.plan), expected);
+    QCOMPARE(reading.entriesLeftOut, 0);
+}
+
+void TestSettings::planPartsMerge_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the section as it is at the close, maybe written by another copy
+    QTest::addColumn<ChainPlan>("before"); // this copy's plan at its start
+    QTest::addColumn<ChainPlan>("now"); // and at its close
+    QTest::addColumn<QByteArray>("expected"); // the section written
+    QTest::addColumn<QStringList>("read"); // and what the next start reads from it
+
+    const QString noTarget = QStringLiteral("Ziele=");
+    const QString quantity = QStringLiteral("Menge");
+    ChainPlan kohleBuff;
+    kohleBuff.choices.insert(QStringLiteral("Kohle"), buffed({}, QStringLiteral("Zweifach"), 2, 600, 3600));
+    ChainPlan kohle150;
+    kohle150.stock.insert(QStringLiteral("Kohle"), amount(150));
+    ChainPlan kohleAll;
+    kohleAll.stock.insert(QStringLiteral("Kohle"), kAll);
+
+    QTest::newRow("a buff") << QByteArray() << ChainPlan() << kohleBuff
+                            << QByteArray("Buff1=Kohle;Zweifach;2;600;3600\r\n")
+                            << QStringList{ QStringLiteral("Kohle||Zweifach;2;600;3600|"), noTarget, quantity };
+    QTest::newRow("a buff gone") << QByteArray("Buff1=Kohle;Zweifach;2;600;3600\r\nBuff2=Holz;A;0;0;\r\n") << kohleBuff
+                                 << ChainPlan() << QByteArray("Buff2=Holz;A;0;0;\r\n")
+                                 << QStringList{ QStringLiteral("Holz||A;0;0;|"), noTarget, quantity };
+    QTest::newRow("an amount") << QByteArray() << ChainPlan() << kohle150 << QByteArray("Bestand1=Kohle;150\r\n")
+                               << QStringList{ QStringLiteral("Kohle|||150"), noTarget, quantity };
+    QTest::newRow("an amount gone") << QByteArray("Bestand1=Kohle;150\r\n") << kohle150 << ChainPlan() << QByteArray()
+                                    << QStringList{ noTarget, quantity };
+    QTest::newRow("all, as ever the mark of the choice")
+        << QByteArray() << ChainPlan() << kohleAll << QByteArray("Wahl1=Kohle;;0;1;1;1\r\n")
+        << QStringList{ QStringLiteral("Kohle|||alles"), noTarget, quantity };
+    QTest::newRow("an amount instead of all")
+        << QByteArray("Wahl1=Kohle;;0;1;1;1\r\n") << kohleAll << kohle150 << QByteArray("Bestand1=Kohle;150\r\n")
+        << QStringList{ QStringLiteral("Kohle|||150"), noTarget, quantity };
+    QTest::newRow("all instead of an amount")
+        << QByteArray("Bestand1=Kohle;150\r\n") << kohle150 << kohleAll << QByteArray("Wahl1=Kohle;;0;1;1;1\r\n")
+        << QStringList{ QStringLiteral("Kohle|||alles"), noTarget, quantity };
+    // Two copies, each changing another part of the same good: both changes stay.
+    QTest::newRow("two copies: one the buff, this one the amount")
+        << QByteArray("Buff1=Kohle;Zweifach;2;600;3600\r\n") << ChainPlan() << kohle150
+        << QByteArray("Buff1=Kohle;Zweifach;2;600;3600\r\nBestand1=Kohle;150\r\n")
+        << QStringList{ QStringLiteral("Kohle||Zweifach;2;600;3600|150"), noTarget, quantity };
+    ChainPlan kohleLevel;
+    kohleLevel.choices.insert(QStringLiteral("Kohle"), calc::ChainChoice(QStringLiteral("Meiler"), 4));
+    QTest::newRow("two copies: one the amount, this one the building")
+        << QByteArray("Bestand1=Kohle;150\r\n") << ChainPlan() << kohleLevel
+        << QByteArray("Bestand1=Kohle;150\r\nWahl1=Kohle;Meiler;4;1;1;0\r\n")
+        << QStringList{ QStringLiteral("Kohle|Meiler;4;1;1||150"), noTarget, quantity };
+    // The same part changed in both: the last close wins.
+    QTest::newRow("two copies: one an amount, this one all")
+        << QByteArray("Bestand1=Kohle;150\r\n") << ChainPlan() << kohleAll << QByteArray("Wahl1=Kohle;;0;1;1;1\r\n")
+        << QStringList{ QStringLiteral("Kohle|||alles"), noTarget, quantity };
+    QTest::newRow("two copies: one all, this one an amount")
+        << QByteArray("Wahl1=Kohle;;0;1;1;1\r\n") << ChainPlan() << kohle150
+        << QByteArray("Wahl1=Kohle;;0;1;1;1\r\nBestand1=Kohle;150\r\n")
+        << QStringList{ QStringLiteral("Kohle|||150"), noTarget, quantity };
+
+    ChainPlan oneTarget;
+    oneTarget.targets = { { QStringLiteral("Werkzeug"), QStringLiteral("20") } };
+    ChainPlan twoTargets = oneTarget;
+    twoTargets.targets.append({ QStringLiteral("Bier"), QStringLiteral("5") });
+    ChainPlan threeTargets = twoTargets;
+    threeTargets.targets.append({ QStringLiteral("Brot; frisch"), QStringLiteral("2.500") });
+    QTest::newRow("targets added") << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\n") << oneTarget << threeTargets
+                                   << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\nZiel2=Bier;5\r\n"
+                                                 "Ziel3=Brot%3B%20frisch;2.500\r\n")
+                                   << QStringList{ QStringLiteral("Ziele=Werkzeug:20,Bier:5,Brot; frisch:2.500"),
+                                          quantity };
+    ChainPlan firstGone;
+    firstGone.targets = { { QStringLiteral("Bier"), QStringLiteral("5") } };
+    QTest::newRow("the first target taken out")
+        << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\nZiel2=Bier;5\r\nZiel3=Brot;7\r\n") << threeTargets << firstGone
+        << QByteArray("Zielmenge=5\r\nWare=Bier\r\n") << QStringList{ QStringLiteral("Ziele=Bier:5"), quantity };
+    QTest::newRow("targets of another copy stay")
+        << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\nZiel2=Bier;5\r\n") << oneTarget << ([&] {
+               ChainPlan plan = oneTarget;
+               plan.stock.insert(QStringLiteral("Kohle"), amount(3));
+               return plan;
+           }())
+        << QByteArray("Zielmenge=20\r\nWare=Werkzeug\r\nZiel2=Bier;5\r\nBestand1=Kohle;3\r\n")
+        << QStringList{ QStringLiteral("Kohle|||3"), QStringLiteral("Ziele=Werkzeug:20,Bier:5"), quantity };
+    // A count of an earlier version is for the choices only; it stays until one of them is
+    // written, as before.
+    QTest::newRow("count of an earlier version, an amount added")
+        << QByteArray("Wahl1=Brot;;2;1;1;0\r\nAnzahl=1\r\nWahl2=Alt;;0;2;1;0\r\n") << ChainPlan() << kohle150
+        << QByteArray("Wahl1=Brot;;2;1;1;0\r\nAnzahl=1\r\nWahl2=Alt;;0;2;1;0\r\nBestand1=Kohle;150\r\n")
+        << QStringList{ QStringLiteral("Brot|;2;1;1||"), QStringLiteral("Kohle|||150"), noTarget, quantity };
+}
+
+void TestSettings::planPartsMerge()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ChainPlan, before);
+    QFETCH(ChainPlan, now);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, read);
+    const QByteArray head = "[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\n";
+    IniFile ini = IniFile::fromBytes(head + file);
+    settings::mergePlan(ini, before, now);
+    QCOMPARE(ini.toBytes(), head + expected);
+    QCOMPARE(partsOf(settings::readPlan(ini).plan), read);
+}
+
+void TestSettings::planPartsRoundTrip_data()
+{
+    QTest::addColumn<ChainPlan>("plan");
+    QTest::newRow("workshop") << workshop();
+    ChainPlan perHour = workshop();
+    perHour.perHour = true;
+    QTest::newRow("per hour") << perHour;
+    ChainPlan limits;
+    limits.choices.insert(QStringLiteral("Gut"),
+        buffed(calc::ChainChoice(QStringLiteral("Werk"), 1, 5, calc::kChainMaxCount), QStringLiteral("Buff; 100%"), 2,
+            settings::kMaxPlanNumber, settings::kMaxPlanNumber));
+    limits.stock.insert(QStringLiteral("Gut"), amount(settings::kMaxPlanNumber));
+    QTest::newRow("largest numbers") << limits;
+    ChainPlan incomplete;
+    incomplete.targets = { {}, { QString(), QStringLiteral("5") }, { QStringLiteral("Bier"), QStringLiteral("viel") } };
+    QTest::newRow("targets as typed") << incomplete;
+}
+
+void TestSettings::planPartsRoundTrip()
+{
+    QFETCH(ChainPlan, plan);
+    IniFile ini = IniFile::fromBytes("[Schema]\r\nStyle=Carbon\r\n");
+    settings::mergePlan(ini, ChainPlan(), plan);
+    const ChainPlan read = settings::readPlan(IniFile::fromBytes(ini.toBytes())).plan;
+    QCOMPARE(partsOf(read), partsOf(plan));
+    QVERIFY(read == plan);
+    // Nothing changed since: nothing written.
+    const QByteArray written = ini.toBytes();
+    settings::mergePlan(ini, read, plan);
+    QCOMPARE(ini.toBytes(), written);
+}
+
+void TestSettings::planForEarlierVersion()
+{
+    // A file written now reads in a version that knew only "Wahl" entries, the mode and the
+    // first target, as far as that version knew the plan: its entries keep their six fields,
+    // and everything else stands in keys it passes over.
+    IniFile ini = IniFile::fromBytes("[Schema]\r\nStyle=Carbon\r\n");
+    settings::mergePlan(ini, ChainPlan(), workshop());
+    QCOMPARE(ini.toBytes(),
+        QByteArray("[Schema]\r\nStyle=Carbon\r\n[Produktionskette]\r\nZielmenge=20\r\nWare=Werkzeug\r\n"
+                   "Wahl1=Baumstamm;;0;1;1;1\r\nWahl2=Kohle;K%C3%B6hlerei;0;1;1;0\r\n"
+                   "Wahl3=Proviant;Proviantlager;3;2;4;0\r\nBuff1=Kohle;Zweifach;2;600;3600\r\n"
+                   "Buff2=Mehl;Dreifach;0;0;\r\nBestand1=Kohle;150\r\nBestand2=Mehl;0\r\nZiel2=Bier;2.500\r\n"
+                   "Ziel3=Brot%3B%20frisch;7\r\n"));
+    QStringList keys;
+    ini.forEachKey(QStringLiteral("Produktionskette"), [&keys](QStringView key, QStringView) {
+        if (key.startsWith(QLatin1String("Wahl")) || key == QLatin1String("Zielmenge") || key == QLatin1String("Ware"))
+            return;
+        keys.append(key.toString());
+    });
+    for (const QString &key : std::as_const(keys))
+        ini.remove(QStringLiteral("Produktionskette"), key);
+    // What is left is what the earlier version read: its entries as it wrote them itself.
+    QCOMPARE(textOf(settings::readPlan(ini).plan),
+        (QStringList{ QStringLiteral("Baumstamm;;0;1;1;1"), QString::fromUtf8("Kohle;Köhlerei;0;1;1;0"),
+            QStringLiteral("Proviant;Proviantlager;3;2;4;0"), QStringLiteral("=0|20|Werkzeug") }));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,17 @@ const QString kCount = QStringLiteral("Anzahl");
 const QString kPerHour = QStringLiteral("ProStunde");
 const QString kQuantity = QStringLiteral("Zielmenge");
 const QString kGood = QStringLiteral("Ware");
-const QLatin1String kEntryPrefix("Wahl");
+// The entries that stand each for one good (or one further target), by their key's prefix.
+// "Wahl" is what every version wrote: a good's building, level, buff, count and whether it is
+// taken from stock as a whole. The others came later, as keys of their own, so that an earlier
+// version still reads the section as far as it knew it: a buff of the database with who buffs
+// and when it starts ("Buff"), an amount on hand ("Bestand", which decides over the mark of
+// "Wahl" where both are there; "alles" there means all of it, as the mark does), and the
+// targets after the first ("Ziel", in the order of their numbers).
+enum Kind { Choice, Buff, Stock, Target, KindCount };
+const std::array<QLatin1String, KindCount> kPrefixes
+    = { QLatin1String("Wahl"), QLatin1String("Buff"), QLatin1String("Bestand"), QLatin1String("Ziel") };
+const QString kAll = QStringLiteral("alles");
 
 QString encoded(const QString &text)
 {
@@ -32,31 +43,43 @@ QString decoded(QStringView text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toLatin1()));
 }
 
-// The six fields of an entry; none when it has another number of them.
-std::optional<std::array<QStringView, 6>> fieldsOf(QStringView value)
+// The fields of an entry, separated by ";"; none when it has another number of them.
+std::optional<QList<QStringView>> fieldsOf(QStringView value, qsizetype fewest, qsizetype most)
 {
-    std::array<QStringView, 6> fields;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < 5; ++i) {
-        const qsizetype separator = value.indexOf(QLatin1Char(';'), from);
-        if (separator < 0)
+    QList<QStringView> fields;
+    for (const QStringView field : value.tokenize(QLatin1Char(';'))) {
+        if (fields.size() == most)
             return std::nullopt;
-        fields[i] = value.sliced(from, separator - from);
-        from = separator + 1;
+        fields.append(field);
     }
-    fields[5] = value.sliced(from);
-    if (fields[5].contains(QLatin1Char(';')))
+    if (fields.size() < fewest)
         return std::nullopt;
     return fields;
 }
 
-// The number of an entry's key "Wahl<n>", written as the program writes it; none for any
-// other key.
-std::optional<qint64> entryNumber(QStringView key)
+// Digits only, from 0 to kMaxPlanNumber.
+std::optional<qint64> largeNumber(QStringView text)
 {
-    if (!key.startsWith(kEntryPrefix, Qt::CaseInsensitive))
+    if (text.isEmpty() || text.size() > 18)
         return std::nullopt;
-    const QStringView digits = key.sliced(kEntryPrefix.size());
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - '0');
+    }
+    if (number > kMaxPlanNumber)
+        return std::nullopt;
+    return number;
+}
+
+// The number of an entry's key "<prefix><n>", written as the program writes it; none for any
+// other key.
+std::optional<qint64> entryNumber(QStringView key, QLatin1String prefix)
+{
+    if (!key.startsWith(prefix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView digits = key.sliced(prefix.size());
     if (digits.isEmpty() || digits.size() > 18 || digits.front() == QLatin1Char('0'))
         return std::nullopt;
     qint64 number = 0;
@@ -68,9 +91,9 @@ std::optional<qint64> entryNumber(QStringView key)
     return number;
 }
 
-QString entryKey(qint64 number)
+QString entryKey(Kind kind, qint64 number)
 {
-    return kEntryPrefix + QString::number(number);
+    return kPrefixes[kind] + QString::number(number);
 }
 
 struct Entry {
@@ -79,11 +102,11 @@ struct Entry {
     QStringView value;
 };
 
-// The section as the file has it, read in one pass: the entries in the order of their
-// numbers (the first of a repeated key, as value() takes it) and the other keys.
+// The section as the file has it, read in one pass: the entries of each kind in the order of
+// their numbers (the first of a repeated key, as value() takes it) and the other keys.
 struct Section {
-    std::vector<Entry> entries;
-    std::optional<qint64> count; // of an earlier version
+    std::array<std::vector<Entry>, KindCount> entries;
+    std::optional<qint64> count; // of an earlier version, for the entries "Wahl"
     std::optional<QStringView> perHour;
     std::optional<QStringView> quantity;
     std::optional<QStringView> good;
@@ -98,9 +121,13 @@ Section sectionOf(const IniFile &file)
     };
     std::optional<QStringView> count;
     file.forEachKey(kSection, [&](QStringView key, QStringView value) {
-        if (const std::optional<qint64> number = entryNumber(key))
-            section.entries.push_back({ *number, key, value });
-        else if (key.compare(kCount, Qt::CaseInsensitive) == 0)
+        for (int kind = 0; kind < KindCount; ++kind) {
+            if (const std::optional<qint64> number = entryNumber(key, kPrefixes[kind])) {
+                section.entries[kind].push_back({ *number, key, value });
+                return;
+            }
+        }
+        if (key.compare(kCount, Qt::CaseInsensitive) == 0)
             first(count, value);
         else if (key.compare(kPerHour, Qt::CaseInsensitive) == 0)
             first(section.perHour, value);
@@ -111,34 +138,58 @@ Section sectionOf(const IniFile &file)
     });
     // The program writes them in that order; a file edited by hand may have them in another.
     const auto byNumber = [](const Entry &a, const Entry &b) { return a.number < b.number; };
-    if (!std::is_sorted(section.entries.begin(), section.entries.end(), byNumber))
-        std::stable_sort(section.entries.begin(), section.entries.end(), byNumber);
-    section.entries.erase(std::unique(section.entries.begin(), section.entries.end(),
-                              [](const Entry &a, const Entry &b) { return a.number == b.number; }),
-        section.entries.end());
+    for (std::vector<Entry> &entries : section.entries) {
+        if (!std::is_sorted(entries.begin(), entries.end(), byNumber))
+            std::stable_sort(entries.begin(), entries.end(), byNumber);
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                          [](const Entry &a, const Entry &b) { return a.number == b.number; }),
+            entries.end());
+    }
     if (count) {
         section.count = std::max(calc::wholeNumberOr(*count, 0), 0);
-        std::erase_if(section.entries, [&section](const Entry &entry) { return entry.number > *section.count; });
+        std::erase_if(
+            section.entries[Choice], [&section](const Entry &entry) { return entry.number > *section.count; });
     }
     return section;
 }
 
-QString entryText(const QString &good, const calc::ChainChoice &choice, bool fromStock)
+bool hasBuffOfDatabase(const calc::ChainChoice &choice)
 {
-    return QStringList{ encoded(good), encoded(choice.building), QString::number(choice.level),
-        QString::number(choice.buff), QString::number(choice.count),
-        fromStock ? QStringLiteral("1") : QStringLiteral("0") }
-        .join(QLatin1Char(';'));
+    const calc::ChainChoice plain;
+    return !choice.buffName.isEmpty() || choice.buffBy != plain.buffBy || choice.buffStart != plain.buffStart
+        || choice.buffSeconds != plain.buffSeconds;
 }
 
-// The entry a plan has for good: none when everything is at its default.
-std::optional<QString> entryOf(const ChainPlan &plan, const QString &good)
+// The entry of a kind a plan has for good: none when everything of it is at its default.
+std::optional<QString> entryOf(Kind kind, const ChainPlan &plan, const QString &good)
 {
     const calc::ChainChoice choice = plan.choices.value(good);
-    const bool fromStock = plan.stock.value(good).kind == calc::ChainStock::Kind::All;
-    if (choice == calc::ChainChoice() && !fromStock)
+    const calc::ChainStock stock = plan.stock.value(good);
+    switch (kind) {
+    case Choice: {
+        const calc::ChainChoice plain;
+        const bool fromStock = stock.kind == calc::ChainStock::Kind::All;
+        if (choice.building == plain.building && choice.level == plain.level && choice.buff == plain.buff
+            && choice.count == plain.count && !fromStock)
+            return std::nullopt;
+        return QStringList{ encoded(good), encoded(choice.building), QString::number(choice.level),
+            QString::number(choice.buff), QString::number(choice.count),
+            fromStock ? QStringLiteral("1") : QStringLiteral("0") }
+            .join(QLatin1Char(';'));
+    }
+    case Buff:
+        if (!hasBuffOfDatabase(choice))
+            return std::nullopt;
+        return QStringList{ encoded(good), encoded(choice.buffName), QString::number(choice.buffBy),
+            QString::number(choice.buffStart), choice.buffSeconds ? QString::number(*choice.buffSeconds) : QString() }
+            .join(QLatin1Char(';'));
+    case Stock:
+        if (stock.kind != calc::ChainStock::Kind::Amount)
+            return std::nullopt;
+        return encoded(good) + QLatin1Char(';') + QString::number(stock.amount);
+    default:
         return std::nullopt;
-    return entryText(good, choice, fromStock);
+    }
 }
 
 void setOrRemove(IniFile &file, const QString &key, const QString &value)
@@ -149,18 +200,24 @@ void setOrRemove(IniFile &file, const QString &key, const QString &value)
         file.setValue(kSection, key, value);
 }
 
-} // namespace
+// What the entries of a good say, read one kind after the other.
+struct GoodReading {
+    std::optional<calc::ChainChoice> choice; // building, level, buff, count
+    bool fromStock = false; // the mark of "Wahl"
+    std::optional<calc::ChainChoice> buff; // the buff of the database
+    std::optional<calc::ChainStock> stock; // "Bestand"
+};
 
-PlanReading readPlan(const IniFile &file)
+// The good an entry of a kind names with the rest of it read, or none when it is not of
+// that kind's form.
+std::optional<QString> readEntry(Kind kind, QStringView value, GoodReading &into)
 {
-    PlanReading reading;
-    ChainPlan &plan = reading.plan;
-    const Section section = sectionOf(file);
-    QSet<QString> goods;
-    for (auto entry = section.entries.cbegin(); entry != section.entries.cend(); ++entry) {
-        const std::optional<std::array<QStringView, 6>> fields = fieldsOf(entry->value);
+    const auto isOnOff = [](const std::optional<qint32> &n) { return n && (*n == 0 || *n == 1); };
+    switch (kind) {
+    case Choice: {
+        const std::optional<QList<QStringView>> fields = fieldsOf(value, 6, 6);
         if (!fields)
-            continue;
+            return std::nullopt;
         const QString good = decoded(fields->at(0));
         calc::ChainChoice choice;
         choice.building = decoded(fields->at(1));
@@ -170,32 +227,183 @@ PlanReading readPlan(const IniFile &file)
         const std::optional<qint32> fromStock = calc::parseWholeNumber(fields->at(5));
         if (good.isEmpty() || good.size() > calc::kMaxStoredLength || choice.building.size() > calc::kMaxStoredLength
             || !level || *level < 0 || !buff || *buff < 1 || !buildings || *buildings < 1
-            || *buildings > calc::kChainMaxCount || !fromStock || (*fromStock != 0 && *fromStock != 1))
-            continue;
-        if (!goods.contains(good)) {
-            // The plan is full: this entry and those after it are not read.
-            if (goods.size() >= kMaxPlanGoods) {
-                reading.entriesLeftOut = section.entries.cend() - entry;
-                break;
-            }
-            goods.insert(good);
-        }
+            || *buildings > calc::kChainMaxCount || !isOnOff(fromStock))
+            return std::nullopt;
         choice.level = *level;
         choice.buff = *buff;
         choice.count = *buildings;
-        if (choice != calc::ChainChoice())
-            plan.choices.insert(good, choice);
-        else
-            plan.choices.remove(good);
-        if (*fromStock == 1)
-            plan.stock.insert(good, { calc::ChainStock::Kind::All });
-        else
-            plan.stock.remove(good);
+        into.choice = choice;
+        into.fromStock = *fromStock == 1;
+        return good;
     }
+    case Buff: {
+        const std::optional<QList<QStringView>> fields = fieldsOf(value, 4, 5);
+        if (!fields)
+            return std::nullopt;
+        const QString good = decoded(fields->at(0));
+        calc::ChainChoice choice;
+        choice.buffName = decoded(fields->at(1));
+        const std::optional<qint32> by = calc::parseWholeNumber(fields->at(2));
+        const std::optional<qint64> start = largeNumber(fields->at(3));
+        std::optional<qint64> seconds;
+        if (fields->size() == 5 && !fields->at(4).isEmpty()) {
+            seconds = largeNumber(fields->at(4));
+            if (!seconds)
+                return std::nullopt;
+        }
+        if (good.isEmpty() || good.size() > calc::kMaxStoredLength || choice.buffName.size() > calc::kMaxStoredLength
+            || !by || *by < 0 || *by > 2 || !start)
+            return std::nullopt;
+        choice.buffBy = *by;
+        choice.buffStart = *start;
+        choice.buffSeconds = seconds;
+        into.buff = choice;
+        return good;
+    }
+    case Stock: {
+        const std::optional<QList<QStringView>> fields = fieldsOf(value, 2, 2);
+        if (!fields)
+            return std::nullopt;
+        const QString good = decoded(fields->at(0));
+        if (good.isEmpty() || good.size() > calc::kMaxStoredLength)
+            return std::nullopt;
+        if (fields->at(1).compare(kAll, Qt::CaseInsensitive) == 0) {
+            into.stock = calc::ChainStock{ calc::ChainStock::Kind::All };
+            return good;
+        }
+        const std::optional<qint64> amount = largeNumber(fields->at(1));
+        if (!amount)
+            return std::nullopt;
+        into.stock = calc::ChainStock{ calc::ChainStock::Kind::Amount, *amount };
+        return good;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The goods whose entry of a kind differs between before and now, in the order of their names.
+QStringList changedGoods(Kind kind, const ChainPlan &before, const ChainPlan &now)
+{
+    QSet<QString> candidates;
+    for (const ChainPlan *plan : { &before, &now }) {
+        for (auto it = plan->choices.cbegin(); it != plan->choices.cend(); ++it)
+            candidates.insert(it.key());
+        for (auto it = plan->stock.cbegin(); it != plan->stock.cend(); ++it)
+            candidates.insert(it.key());
+    }
+    QStringList changed;
+    for (const QString &good : std::as_const(candidates)) {
+        // Stock taken as a whole is the mark of "Wahl", as ever; a change to it also takes out
+        // an amount another copy may have written meanwhile, which would decide over the mark.
+        const bool differs = kind == Stock ? before.stock.value(good) != now.stock.value(good)
+                                           : entryOf(kind, before, good) != entryOf(kind, now, good);
+        if (differs)
+            changed.append(good);
+    }
+    changed.sort();
+    return changed;
+}
+
+// Writes the entries of a kind of the changed goods as now has them.
+void mergeGoods(
+    IniFile &file, const std::vector<Entry> &entries, Kind kind, const QStringList &changed, const ChainPlan &now)
+{
+    if (changed.isEmpty())
+        return;
+    QHash<QString, QStringList> keysOf;
+    qint64 last = 0;
+    for (const Entry &entry : entries) {
+        last = std::max(last, entry.number);
+        const qsizetype separator = entry.value.indexOf(QLatin1Char(';'));
+        keysOf[decoded(separator < 0 ? entry.value : entry.value.left(separator))].append(entry.key.toString());
+    }
+    for (const QString &good : std::as_const(changed)) {
+        const std::optional<QString> text = entryOf(kind, now, good);
+        QStringList keys = keysOf.value(good);
+        if (text && keys.isEmpty())
+            file.setValue(kSection, entryKey(kind, ++last), *text);
+        else if (text)
+            file.setValue(kSection, keys.takeFirst(), *text);
+        for (const QString &key : std::as_const(keys))
+            file.remove(kSection, key);
+    }
+}
+
+} // namespace
+
+PlanReading readPlan(const IniFile &file)
+{
+    PlanReading reading;
+    ChainPlan &plan = reading.plan;
+    const Section section = sectionOf(file);
+    QHash<QString, GoodReading> goods;
+    for (const Kind kind : { Choice, Buff, Stock }) {
+        const std::vector<Entry> &entries = section.entries[kind];
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+            GoodReading read;
+            const std::optional<QString> good = readEntry(kind, entry->value, read);
+            if (!good)
+                continue;
+            auto found = goods.find(*good);
+            if (found == goods.end()) {
+                // The plan is full: the entries of this kind from here on name goods it
+                // cannot take.
+                if (goods.size() >= kMaxPlanGoods) {
+                    reading.entriesLeftOut += std::count_if(entry, entries.cend(), [&goods](const Entry &rest) {
+                        const qsizetype separator = rest.value.indexOf(QLatin1Char(';'));
+                        return !goods.contains(decoded(separator < 0 ? rest.value : rest.value.left(separator)));
+                    });
+                    break;
+                }
+                found = goods.insert(*good, {});
+            }
+            // The later of two entries of a good counts.
+            switch (kind) {
+            case Choice:
+                found->choice = read.choice;
+                found->fromStock = read.fromStock;
+                break;
+            case Buff:
+                found->buff = read.buff;
+                break;
+            default:
+                found->stock = read.stock;
+                break;
+            }
+        }
+    }
+    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+        calc::ChainChoice choice = it->choice.value_or(calc::ChainChoice());
+        if (it->buff) {
+            choice.buffName = it->buff->buffName;
+            choice.buffBy = it->buff->buffBy;
+            choice.buffStart = it->buff->buffStart;
+            choice.buffSeconds = it->buff->buffSeconds;
+        }
+        if (choice != calc::ChainChoice())
+            plan.choices.insert(it.key(), choice);
+        const calc::ChainStock stock
+            = it->stock.value_or(it->fromStock ? calc::ChainStock{ calc::ChainStock::Kind::All } : calc::ChainStock());
+        if (stock.kind != calc::ChainStock::Kind::None)
+            plan.stock.insert(it.key(), stock);
+    }
+
     plan.perHour = section.perHour && readOnOff(section.perHour->toString());
-    if (section.quantity || section.good)
+    QList<PlanTarget> further;
+    for (const Entry &entry : section.entries[Target]) {
+        const std::optional<QList<QStringView>> fields = fieldsOf(entry.value, 2, 2);
+        if (!fields || further.size() >= kMaxPlanGoods)
+            continue;
+        const PlanTarget target{ decoded(fields->at(0)), decoded(fields->at(1)) };
+        if (target.good.size() > calc::kMaxStoredLength || target.quantity.size() > calc::kMaxStoredLength)
+            continue;
+        further.append(target);
+    }
+    if (section.quantity || section.good || !further.isEmpty())
         plan.targets.append({ section.good ? decoded(*section.good) : QString(),
             section.quantity ? decoded(*section.quantity) : QString() });
+    plan.targets.append(further);
     return reading;
 }
 
@@ -210,53 +418,37 @@ void mergePlan(IniFile &file, const ChainPlan &before, const ChainPlan &now)
     if (targetNow.good != targetBefore.good)
         setOrRemove(file, kGood, encoded(targetNow.good));
 
-    QSet<QString> candidates;
-    for (const ChainPlan *plan : { &before, &now }) {
-        for (auto it = plan->choices.cbegin(); it != plan->choices.cend(); ++it)
-            candidates.insert(it.key());
-        for (auto it = plan->stock.cbegin(); it != plan->stock.cend(); ++it)
-            candidates.insert(it.key());
-    }
-    QStringList changed;
-    for (const QString &good : std::as_const(candidates)) {
-        if (entryOf(before, good) != entryOf(now, good))
-            changed.append(good);
-    }
-    if (changed.isEmpty())
-        return;
-    changed.sort();
-    QStringList leftOvers;
-
-    // The entries as the file has them now. A count of an earlier version goes: the entries
-    // beyond it are left-overs that were never read, and each entry counts on its own from
-    // now on.
+    // The entries as the file has them now. A count of an earlier version goes once an entry
+    // "Wahl" is written: the entries beyond it are left-overs that were never read, and each
+    // entry counts on its own from now on.
     const Section section = sectionOf(file);
-    const std::vector<Entry> &entries = section.entries;
-    if (section.count) {
+    std::array<QStringList, KindCount> changed;
+    for (const Kind kind : { Choice, Buff, Stock })
+        changed[kind] = changedGoods(kind, before, now);
+    if (section.count && !changed[Choice].isEmpty()) {
+        QStringList leftOvers;
         file.forEachKey(kSection, [&](QStringView key, QStringView) {
-            if (const std::optional<qint64> number = entryNumber(key); number && *number > *section.count)
+            if (const std::optional<qint64> number = entryNumber(key, kPrefixes[Choice]);
+                number && *number > *section.count)
                 leftOvers.append(key.toString());
         });
         for (const QString &key : std::as_const(leftOvers))
             file.remove(kSection, key);
         file.remove(kSection, kCount);
     }
-    QHash<QString, QStringList> keysOf;
-    qint64 last = 0;
-    for (const Entry &entry : entries) {
-        last = std::max(last, entry.number);
-        const qsizetype separator = entry.value.indexOf(QLatin1Char(';'));
-        keysOf[decoded(separator < 0 ? entry.value : entry.value.left(separator))].append(entry.key.toString());
-    }
-    for (const QString &good : std::as_const(changed)) {
-        const std::optional<QString> text = entryOf(now, good);
-        QStringList keys = keysOf.value(good);
-        if (text && keys.isEmpty())
-            file.setValue(kSection, entryKey(++last), *text);
-        else if (text)
-            file.setValue(kSection, keys.takeFirst(), *text);
-        for (const QString &key : std::as_const(keys))
-            file.remove(kSection, key);
+    for (const Kind kind : { Choice, Buff, Stock })
+        mergeGoods(file, section.entries[kind], kind, changed[kind], now);
+
+    // The targets after the first are one list: when it changed here, it is written anew.
+    const QList<PlanTarget> furtherBefore = before.targets.mid(1);
+    const QList<PlanTarget> furtherNow = now.targets.mid(1);
+    if (furtherBefore != furtherNow) {
+        for (const Entry &entry : section.entries[Target])
+            file.remove(kSection, entry.key.toString());
+        qint64 number = 1;
+        for (const PlanTarget &target : furtherNow)
+            file.setValue(kSection, entryKey(Target, ++number),
+                encoded(target.good) + QLatin1Char(';') + encoded(target.quantity));
     }
 }
 

@@ -34,10 +34,6 @@ const QString kAll = QStringLiteral("alles");
 const std::array<QString, 3> kBuffBy
     = { QStringLiteral("selbst"), QStringLiteral("Freund"), QStringLiteral("Freund mit Premium") };
 
-// Pieces on hand and seconds: far beyond any game, and a hundred times them still fits in
-// 64 bits (a chain per hour counts hundredths).
-constexpr qint64 kMaxLarge = 999'999'999'999'999;
-
 // Numbers in messages are grouped as a German player writes them, whatever the system's language.
 QLocale german()
 {
@@ -229,11 +225,11 @@ void Reader::line(qsizetype number, QStringView text)
             refuse(
                 QStringLiteral("Wer bufft, ist \"%1\", \"%2\" oder \"%3\".").arg(kBuffBy[0], kBuffBy[1], kBuffBy[2]));
         choice.buffBy = qint32(by - kBuffBy.cbegin());
-        choice.buffStart = whole(parts.at(3), QStringLiteral("Der Beginn"), 0, kMaxLarge);
+        choice.buffStart = whole(parts.at(3), QStringLiteral("Der Beginn"), 0, kMaxPlanNumber);
         if (parts.at(4).isEmpty())
             choice.buffSeconds.reset();
         else
-            choice.buffSeconds = whole(parts.at(4), QStringLiteral("Die Dauer"), 0, kMaxLarge);
+            choice.buffSeconds = whole(parts.at(4), QStringLiteral("Die Dauer"), 0, kMaxPlanNumber);
     } else if (key.compare(kStock, Qt::CaseInsensitive) == 0) {
         const QList<QStringView> parts = fields(key, value, 2, QStringLiteral("Ware;Menge oder alles"));
         const QString good = this->good(parts.at(0));
@@ -242,7 +238,7 @@ void Reader::line(qsizetype number, QStringView text)
             m_plan.stock.insert(good, { calc::ChainStock::Kind::All });
         else
             m_plan.stock.insert(good,
-                { calc::ChainStock::Kind::Amount, whole(parts.at(1), QStringLiteral("Der Bestand"), 0, kMaxLarge) });
+                { calc::ChainStock::Kind::Amount, whole(parts.at(1), QStringLiteral("Der Bestand"), 0, kMaxPlanNumber) });
     } else {
         refuse(QStringLiteral("Einen Eintrag \"%1\" kennt dieses Programm nicht.").arg(key.toString()));
     }
