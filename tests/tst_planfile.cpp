@@ -91,7 +91,7 @@ void TestPlanFile::roundTrip_data()
     const QStringList awkward{ QStringLiteral("Bier; dunkel"), QStringLiteral("100% Saft"), QStringLiteral("Brot\nneu"),
         QStringLiteral(" Leer "), QStringLiteral("Met=süß"), QStringLiteral("# kein Kommentar"),
         QStringLiteral("Kräuter\tmischung"), QStringLiteral("Sternen\u2028staub"), QStringLiteral("Bier 🍺"),
-        QStringLiteral("%41") };
+        QStringLiteral("%41"), QStringLiteral("\uFEFF\uFEFFMarke") };
     for (const QString &name : awkward) {
         names.targets.append({ name, QStringLiteral("1") });
         names.choices.insert(name, buffed(ChainChoice(name, 1, 1, 1), name, 0, 0, std::nullopt));
@@ -239,6 +239,9 @@ void TestPlanFile::refused_data()
                             << "Zeile 2: Der Buff \"6\" ist keine ganze Zahl von 1 bis 5.";
     QTest::newRow("no buildings") << kFirstLine + "Wahl=Brot;Backstube;2;1;0\n"
                                   << "Zeile 2: Die Anzahl \"0\" ist keine ganze Zahl von 1 bis 999.999.";
+    QTest::newRow("more digits than 64 bits hold")
+        << kFirstLine + "Bestand=Kohle;88888888888888888888888\n"
+        << "Zeile 2: Der Bestand \"88888888888888888888888\" ist keine ganze Zahl von 0 bis 999.999.999.999.999.";
     QTest::newRow("fraction") << kFirstLine + "Wahl=Brot;Backstube;2,5;1;1\n"
                               << "Zeile 2: Die Stufe \"2,5\" ist keine ganze Zahl von 0 bis 2.147.483.647.";
     QTest::newRow("choice twice") << kFirstLine + "Wahl=Brot;Backstube;2;1;1\n\nWahl=Brot;Bäckerei;1;1;1\n"

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,6 +39,14 @@ const std::array<QString, 3> kBuffBy
 QLocale german()
 {
     return QLocale(QLocale::German, QLocale::Germany);
+}
+
+// UTF-8 as text, a byte order mark at its start included: inside the file it is a character
+// like any other (QString::fromUtf8 would drop it).
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
 }
 
 bool breaksLine(QChar c)
@@ -121,7 +130,7 @@ QString Reader::name(QStringView field, const QString &what) const
     const QByteArray bytes = QByteArray::fromPercentEncoding(field.toUtf8());
     if (!QByteArrayView(bytes).isValidUtf8())
         refuse(QStringLiteral("%1 ist kein gültiger UTF-8-Text.").arg(what));
-    QString text = QString::fromUtf8(bytes);
+    QString text = fromUtf8(bytes);
     if (text.size() > calc::kMaxStoredLength)
         refuse(QStringLiteral("%1 ist länger als %2 Zeichen.").arg(what).arg(calc::kMaxStoredLength));
     return text;
@@ -145,12 +154,11 @@ qint64 Reader::whole(QStringView field, const QString &what, qint64 lowest, qint
     // Digits, with the dots a German player puts between groups of three.
     const QString digits = calc::withoutThousandsSeparators(field);
     qint64 value = 0;
+    // 18 digits fit in 64 bits; every bound lies below that.
     bool valid = !digits.isEmpty() && digits.size() <= 18;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            valid = false;
-            break;
-        }
+    for (qsizetype i = 0; valid && i < digits.size(); ++i) {
+        const QChar c = digits.at(i);
+        valid = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         value = value * 10 + (c.unicode() - '0');
     }
     if (!valid || value < lowest || value > highest) {
@@ -238,7 +246,8 @@ void Reader::line(qsizetype number, QStringView text)
             m_plan.stock.insert(good, { calc::ChainStock::Kind::All });
         else
             m_plan.stock.insert(good,
-                { calc::ChainStock::Kind::Amount, whole(parts.at(1), QStringLiteral("Der Bestand"), 0, kMaxPlanNumber) });
+                { calc::ChainStock::Kind::Amount,
+                    whole(parts.at(1), QStringLiteral("Der Bestand"), 0, kMaxPlanNumber) });
     } else {
         refuse(QStringLiteral("Einen Eintrag \"%1\" kennt dieses Programm nicht.").arg(key.toString()));
     }
@@ -329,7 +338,7 @@ PlanFileReading readPlanFileText(const QByteArray &text)
                 bytes.chop(1);
             if (!bytes.isValidUtf8())
                 throw Refusal(number, QStringLiteral("Die Zeile ist kein gültiger UTF-8-Text."));
-            const QString line = QString::fromUtf8(bytes);
+            const QString line = fromUtf8(bytes);
             if (number == 1) {
                 const std::optional<qint64> version = versionOf(line);
                 if (!version || *version < 1)
