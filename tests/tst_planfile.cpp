@@ -246,6 +246,9 @@ void TestPlanFile::refused_data()
                               << "Zeile 2: Die Stufe \"2,5\" ist keine ganze Zahl von 0 bis 2.147.483.647.";
     QTest::newRow("choice twice") << kFirstLine + "Wahl=Brot;Backstube;2;1;1\n\nWahl=Brot;Bäckerei;1;1;1\n"
                                   << "Zeile 4: Die Ware 'Brot' hat schon eine Wahl (Zeile 2).";
+    QTest::newRow("choice twice, a placeholder in the name")
+        << kFirstLine + "Wahl=Met %3;Backstube;2;1;1\nWahl=Met %253;Backstube;2;1;1\n"
+        << "Zeile 3: Die Ware 'Met %3' hat schon eine Wahl (Zeile 2).";
     QTest::newRow("who buffs unknown") << kFirstLine + "Buff=Brot;Zweifach;Nachbar;0;\n"
                                        << "Zeile 2: Wer bufft, ist \"selbst\", \"Freund\" oder \"Freund mit "
                                           "Premium\".";

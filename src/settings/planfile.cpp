@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace settings {
 
@@ -104,7 +105,10 @@ private:
     // The fields of the line's value: exactly count of them.
     QList<QStringView> fields(QStringView key, QStringView value, qsizetype count, const QString &form) const;
     QString name(QStringView field, const QString &what) const;
+    // The name of a good, which an entry must have.
     QString good(QStringView field);
+    // Counts a good named, and refuses a plan of more than kMaxPlanGoods.
+    void count(const QString &good);
     qint64 whole(QStringView field, const QString &what, qint64 lowest, qint64 highest) const;
     calc::ChainChoice &choiceOf(const QString &good);
 
@@ -141,12 +145,17 @@ QString Reader::good(QStringView field)
     QString text = name(field, QStringLiteral("Der Name der Ware"));
     if (text.isEmpty())
         refuse(QStringLiteral("Der Eintrag nennt keine Ware."));
-    if (!m_goods.contains(text)) {
-        if (m_goods.size() >= kMaxPlanGoods)
-            refuse(QStringLiteral("Der Plan nennt mehr als %1 Waren.").arg(german().toString(qint64(kMaxPlanGoods))));
-        m_goods.insert(text);
-    }
+    count(text);
     return text;
+}
+
+void Reader::count(const QString &good)
+{
+    if (m_goods.contains(good))
+        return;
+    if (m_goods.size() >= kMaxPlanGoods)
+        refuse(QStringLiteral("Der Plan nennt mehr als %1 Waren.").arg(german().toString(qint64(kMaxPlanGoods))));
+    m_goods.insert(good);
 }
 
 qint64 Reader::whole(QStringView field, const QString &what, qint64 lowest, qint64 highest) const
@@ -187,8 +196,8 @@ void Reader::line(qsizetype number, QStringView text)
     const QStringView value = trimmed.sliced(equals + 1).trimmed();
     const auto once = [this](QHash<QString, qsizetype> &lines, const QString &good, const QString &what) {
         if (const auto found = lines.constFind(good); found != lines.constEnd())
-            refuse(
-                QStringLiteral("Die Ware %1 hat schon %2 (Zeile %3).").arg(calc::quotedName(good), what).arg(*found));
+            refuse(QStringLiteral("Die Ware %1 hat schon %2 (Zeile %3).")
+                       .arg(calc::quotedName(good), what, QString::number(*found)));
         lines.insert(good, m_line);
     };
 
@@ -210,7 +219,7 @@ void Reader::line(qsizetype number, QStringView text)
         PlanTarget target{ name(parts.at(0), QStringLiteral("Der Name der Ware")),
             name(parts.at(1), QStringLiteral("Die Menge")) };
         if (!target.good.isEmpty())
-            good(parts.at(0));
+            count(target.good);
         m_plan.targets.append(std::move(target));
     } else if (key.compare(kChoice, Qt::CaseInsensitive) == 0) {
         const QList<QStringView> parts = fields(key, value, 5, QStringLiteral("Ware;Gebäude;Stufe;Buff;Anzahl"));
