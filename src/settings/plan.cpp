@@ -43,16 +43,27 @@ QString decoded(QStringView text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toLatin1()));
 }
 
-// The fields of an entry, separated by ";"; none when it has another number of them.
-std::optional<QList<QStringView>> fieldsOf(QStringView value, qsizetype fewest, qsizetype most)
+// The fields of an entry, separated by ";".
+struct Fields {
+    std::array<QStringView, 6> part;
+    qsizetype size = 0;
+};
+
+// The fields of an entry; none when it has fewer or more than that.
+std::optional<Fields> fieldsOf(QStringView value, qsizetype fewest, qsizetype most)
 {
-    QList<QStringView> fields;
-    for (const QStringView field : value.tokenize(QLatin1Char(';'))) {
-        if (fields.size() == most)
+    Fields fields;
+    qsizetype from = 0;
+    while (true) {
+        if (fields.size == most)
             return std::nullopt;
-        fields.append(field);
+        const qsizetype separator = value.indexOf(QLatin1Char(';'), from);
+        fields.part[size_t(fields.size++)] = value.sliced(from, (separator < 0 ? value.size() : separator) - from);
+        if (separator < 0)
+            break;
+        from = separator + 1;
     }
-    if (fields.size() < fewest)
+    if (fields.size < fewest)
         return std::nullopt;
     return fields;
 }
@@ -215,16 +226,16 @@ std::optional<QString> readEntry(Kind kind, QStringView value, GoodReading &into
     const auto isOnOff = [](const std::optional<qint32> &n) { return n && (*n == 0 || *n == 1); };
     switch (kind) {
     case Choice: {
-        const std::optional<QList<QStringView>> fields = fieldsOf(value, 6, 6);
+        const std::optional<Fields> fields = fieldsOf(value, 6, 6);
         if (!fields)
             return std::nullopt;
-        const QString good = decoded(fields->at(0));
+        const QString good = decoded(fields->part[0]);
         calc::ChainChoice choice;
-        choice.building = decoded(fields->at(1));
-        const std::optional<qint32> level = calc::parseWholeNumber(fields->at(2));
-        const std::optional<qint32> buff = calc::parseWholeNumber(fields->at(3));
-        const std::optional<qint32> buildings = calc::parseWholeNumber(fields->at(4));
-        const std::optional<qint32> fromStock = calc::parseWholeNumber(fields->at(5));
+        choice.building = decoded(fields->part[1]);
+        const std::optional<qint32> level = calc::parseWholeNumber(fields->part[2]);
+        const std::optional<qint32> buff = calc::parseWholeNumber(fields->part[3]);
+        const std::optional<qint32> buildings = calc::parseWholeNumber(fields->part[4]);
+        const std::optional<qint32> fromStock = calc::parseWholeNumber(fields->part[5]);
         if (good.isEmpty() || good.size() > calc::kMaxStoredLength || choice.building.size() > calc::kMaxStoredLength
             || !level || *level < 0 || !buff || *buff < 1 || !buildings || *buildings < 1
             || *buildings > calc::kChainMaxCount || !isOnOff(fromStock))
@@ -237,17 +248,17 @@ std::optional<QString> readEntry(Kind kind, QStringView value, GoodReading &into
         return good;
     }
     case Buff: {
-        const std::optional<QList<QStringView>> fields = fieldsOf(value, 4, 5);
+        const std::optional<Fields> fields = fieldsOf(value, 4, 5);
         if (!fields)
             return std::nullopt;
-        const QString good = decoded(fields->at(0));
+        const QString good = decoded(fields->part[0]);
         calc::ChainChoice choice;
-        choice.buffName = decoded(fields->at(1));
-        const std::optional<qint32> by = calc::parseWholeNumber(fields->at(2));
-        const std::optional<qint64> start = largeNumber(fields->at(3));
+        choice.buffName = decoded(fields->part[1]);
+        const std::optional<qint32> by = calc::parseWholeNumber(fields->part[2]);
+        const std::optional<qint64> start = largeNumber(fields->part[3]);
         std::optional<qint64> seconds;
-        if (fields->size() == 5 && !fields->at(4).isEmpty()) {
-            seconds = largeNumber(fields->at(4));
+        if (fields->size == 5 && !fields->part[4].isEmpty()) {
+            seconds = largeNumber(fields->part[4]);
             if (!seconds)
                 return std::nullopt;
         }
@@ -261,17 +272,17 @@ std::optional<QString> readEntry(Kind kind, QStringView value, GoodReading &into
         return good;
     }
     case Stock: {
-        const std::optional<QList<QStringView>> fields = fieldsOf(value, 2, 2);
+        const std::optional<Fields> fields = fieldsOf(value, 2, 2);
         if (!fields)
             return std::nullopt;
-        const QString good = decoded(fields->at(0));
+        const QString good = decoded(fields->part[0]);
         if (good.isEmpty() || good.size() > calc::kMaxStoredLength)
             return std::nullopt;
-        if (fields->at(1).compare(kAll, Qt::CaseInsensitive) == 0) {
+        if (fields->part[1].compare(kAll, Qt::CaseInsensitive) == 0) {
             into.stock = calc::ChainStock{ calc::ChainStock::Kind::All };
             return good;
         }
-        const std::optional<qint64> amount = largeNumber(fields->at(1));
+        const std::optional<qint64> amount = largeNumber(fields->part[1]);
         if (!amount)
             return std::nullopt;
         into.stock = calc::ChainStock{ calc::ChainStock::Kind::Amount, *amount };
@@ -282,8 +293,38 @@ std::optional<QString> readEntry(Kind kind, QStringView value, GoodReading &into
     }
 }
 
-// The goods whose entry of a kind differs between before and now, in the order of their names.
-QStringList changedGoods(Kind kind, const ChainPlan &before, const ChainPlan &now)
+// Whether the part of a good's plan that an entry of a kind holds differs between two plans.
+bool partDiffers(Kind kind, const ChainPlan &before, const ChainPlan &now, const QString &good)
+{
+    static const calc::ChainChoice plain;
+    const auto choiceOf = [&good](const ChainPlan &plan) -> const calc::ChainChoice & {
+        const auto found = plan.choices.constFind(good);
+        return found == plan.choices.cend() ? plain : *found;
+    };
+    const calc::ChainChoice &a = choiceOf(before);
+    const calc::ChainChoice &b = choiceOf(now);
+    switch (kind) {
+    case Choice: {
+        const auto all
+            = [&good](const ChainPlan &plan) { return plan.stock.value(good).kind == calc::ChainStock::Kind::All; };
+        return a.building != b.building || a.level != b.level || a.buff != b.buff || a.count != b.count
+            || all(before) != all(now);
+    }
+    case Buff:
+        return a.buffName != b.buffName || a.buffBy != b.buffBy || a.buffStart != b.buffStart
+            || a.buffSeconds != b.buffSeconds;
+    case Stock:
+        // Stock taken as a whole is the mark of "Wahl", as ever; a change to it also takes out
+        // an amount another copy may have written meanwhile, which would decide over the mark.
+        return before.stock.value(good) != now.stock.value(good);
+    default:
+        return false;
+    }
+}
+
+// The goods whose part of each kind differs between before and now, in the order of their
+// names.
+std::array<QStringList, KindCount> changedGoods(const ChainPlan &before, const ChainPlan &now)
 {
     QSet<QString> candidates;
     for (const ChainPlan *plan : { &before, &now }) {
@@ -292,16 +333,15 @@ QStringList changedGoods(Kind kind, const ChainPlan &before, const ChainPlan &no
         for (auto it = plan->stock.cbegin(); it != plan->stock.cend(); ++it)
             candidates.insert(it.key());
     }
-    QStringList changed;
+    std::array<QStringList, KindCount> changed;
     for (const QString &good : std::as_const(candidates)) {
-        // Stock taken as a whole is the mark of "Wahl", as ever; a change to it also takes out
-        // an amount another copy may have written meanwhile, which would decide over the mark.
-        const bool differs = kind == Stock ? before.stock.value(good) != now.stock.value(good)
-                                           : entryOf(kind, before, good) != entryOf(kind, now, good);
-        if (differs)
-            changed.append(good);
+        for (const Kind kind : { Choice, Buff, Stock }) {
+            if (partDiffers(kind, before, now, good))
+                changed[kind].append(good);
+        }
     }
-    changed.sort();
+    for (QStringList &goods : changed)
+        goods.sort();
     return changed;
 }
 
@@ -337,7 +377,10 @@ PlanReading readPlan(const IniFile &file)
     PlanReading reading;
     ChainPlan &plan = reading.plan;
     const Section section = sectionOf(file);
-    QHash<QString, GoodReading> goods;
+    QSet<QString> goods;
+    // The later parts, few as a rule, are put to the choices once all are read.
+    QHash<QString, calc::ChainChoice> buffs;
+    QHash<QString, calc::ChainStock> amounts;
     for (const Kind kind : { Choice, Buff, Stock }) {
         const std::vector<Entry> &entries = section.entries[kind];
         for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
@@ -345,57 +388,54 @@ PlanReading readPlan(const IniFile &file)
             const std::optional<QString> good = readEntry(kind, entry->value, read);
             if (!good)
                 continue;
-            auto found = goods.find(*good);
-            if (found == goods.end()) {
-                // The plan is full: the entries of this kind from here on name goods it
-                // cannot take.
+            if (!goods.contains(*good)) {
+                // The plan is full: this entry and those of its kind after it are not read.
                 if (goods.size() >= kMaxPlanGoods) {
-                    reading.entriesLeftOut += std::count_if(entry, entries.cend(), [&goods](const Entry &rest) {
-                        const qsizetype separator = rest.value.indexOf(QLatin1Char(';'));
-                        return !goods.contains(decoded(separator < 0 ? rest.value : rest.value.left(separator)));
-                    });
+                    reading.entriesLeftOut += entries.cend() - entry;
                     break;
                 }
-                found = goods.insert(*good, {});
+                goods.insert(*good);
             }
             // The later of two entries of a good counts.
             switch (kind) {
             case Choice:
-                found->choice = read.choice;
-                found->fromStock = read.fromStock;
+                if (*read.choice != calc::ChainChoice())
+                    plan.choices.insert(*good, *read.choice);
+                else
+                    plan.choices.remove(*good);
+                if (read.fromStock)
+                    plan.stock.insert(*good, { calc::ChainStock::Kind::All });
+                else
+                    plan.stock.remove(*good);
                 break;
             case Buff:
-                found->buff = read.buff;
+                buffs.insert(*good, *read.buff);
                 break;
             default:
-                found->stock = read.stock;
+                amounts.insert(*good, *read.stock);
                 break;
             }
         }
     }
-    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
-        calc::ChainChoice choice = it->choice.value_or(calc::ChainChoice());
-        if (it->buff) {
-            choice.buffName = it->buff->buffName;
-            choice.buffBy = it->buff->buffBy;
-            choice.buffStart = it->buff->buffStart;
-            choice.buffSeconds = it->buff->buffSeconds;
-        }
+    for (auto it = buffs.cbegin(); it != buffs.cend(); ++it) {
+        calc::ChainChoice choice = plan.choices.value(it.key());
+        choice.buffName = it->buffName;
+        choice.buffBy = it->buffBy;
+        choice.buffStart = it->buffStart;
+        choice.buffSeconds = it->buffSeconds;
         if (choice != calc::ChainChoice())
             plan.choices.insert(it.key(), choice);
-        const calc::ChainStock stock
-            = it->stock.value_or(it->fromStock ? calc::ChainStock{ calc::ChainStock::Kind::All } : calc::ChainStock());
-        if (stock.kind != calc::ChainStock::Kind::None)
-            plan.stock.insert(it.key(), stock);
     }
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+        plan.stock.insert(it.key(), *it);
 
     plan.perHour = section.perHour && readOnOff(section.perHour->toString());
     QList<PlanTarget> further;
     for (const Entry &entry : section.entries[Target]) {
-        const std::optional<QList<QStringView>> fields = fieldsOf(entry.value, 2, 2);
+        const std::optional<Fields> fields = fieldsOf(entry.value, 2, 2);
         if (!fields || further.size() >= kMaxPlanGoods)
             continue;
-        const PlanTarget target{ decoded(fields->at(0)), decoded(fields->at(1)) };
+        const PlanTarget target{ decoded(fields->part[0]), decoded(fields->part[1]) };
         if (target.good.size() > calc::kMaxStoredLength || target.quantity.size() > calc::kMaxStoredLength)
             continue;
         further.append(target);
@@ -422,9 +462,7 @@ void mergePlan(IniFile &file, const ChainPlan &before, const ChainPlan &now)
     // "Wahl" is written: the entries beyond it are left-overs that were never read, and each
     // entry counts on its own from now on.
     const Section section = sectionOf(file);
-    std::array<QStringList, KindCount> changed;
-    for (const Kind kind : { Choice, Buff, Stock })
-        changed[kind] = changedGoods(kind, before, now);
+    const std::array<QStringList, KindCount> changed = changedGoods(before, now);
     if (section.count && !changed[Choice].isEmpty()) {
         QStringList leftOvers;
         file.forEachKey(kSection, [&](QStringView key, QStringView) {
