@@ -2193,6 +2193,11 @@ private Q_SLOTS:
             !stuck.contains(QStringLiteral("Minute")) && !stuck.contains(QStringLiteral("Stunde")), qPrintable(stuck));
         for (int row = 0; row < table()->rowCount(); ++row)
             QVERIFY(!table()->index(row, 0).data(TChainModel::MarkRole).toBool());
+        // The stock named lets it run.
+        const QString pieces = stuck.section(QStringLiteral(" Mit "), 1).section(QLatin1Char(' '), 0, 0);
+        QVERIFY(typeInTable(QStringLiteral("Proviant"), TChainModel::Bestand, pieces));
+        QVERIFY2(ui()->lblKetteSumme->text().startsWith(QStringLiteral("Alles ist nach ")),
+            qPrintable(ui()->lblKetteSumme->text()));
 
         // Provisions from stock: the crystals set the pace.
         answering([] {
