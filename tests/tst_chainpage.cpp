@@ -4,6 +4,7 @@
 
 #include "fileio.h"
 #include "forms/chainmodel.h"
+#include "forms/pagekette.h"
 #include "settings/inifile.h"
 #include "settings/plan.h"
 #include "styles/focusmark.h"
@@ -17,8 +18,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -77,18 +80,22 @@ QByteArray overlappingLoops(int goods)
     return sql + "COMMIT;";
 }
 const QString kHeader
-    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit\tFür");
-const QString kPerHourHeader
-    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\tAuslastung\tFür");
+    = QStringLiteral("Ware\tLager\tBestand\tGebäude\tStufe\tBuff\twer bufft\tBuff ab\tAnzahl\tZyklen\t"
+                     "Bedarf\tProduziert\tLaufzeit\tFür");
+const QString kPerHourHeader = QStringLiteral("Ware\tLager\tBestand\tGebäude\tStufe\tBuff\twer bufft\tBuff ab\tAnzahl\t"
+                                              "Zyklen/h\tBedarf/h\tLeistung/h\tAuslastung\tFür");
 // The copy has all columns, and the durations once more, in whole minutes.
 const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
 
-// The copied line of a row shown as shownRows() has it, not from stock, with its consumers;
-// no buff is an empty cell there.
+// The copied line of a row shown as shownRows() has it, not from stock, without stock amount
+// or buff of the database, with its consumers; no buff is an empty cell there.
 QString copiedRow(const QString &shown, const QString &consumers, const QString &minutes)
 {
     QStringList cells = shown.split(QLatin1Char('\t'));
-    cells.insert(1, QString());
+    cells.insert(TChainModel::Lager, QString());
+    cells.insert(TChainModel::Bestand, QString());
+    cells.insert(TChainModel::WerBufft, QString());
+    cells.insert(TChainModel::BuffAb, QString());
     if (cells.at(TChainModel::Buff) == QStringLiteral("—"))
         cells[TChainModel::Buff].clear();
     return cells.join(QLatin1Char('\t')) + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
@@ -157,8 +164,11 @@ QStringList shownRows()
     QStringList rows;
     for (int row = 0; row < table()->rowCount(); ++row) {
         QStringList cells;
+        // The columns of the choices and figures; stock and buffs of the database are looked
+        // at where they matter.
         for (int column = 0; column <= TChainModel::Laufzeit; ++column) {
-            if (column != TChainModel::Lager)
+            if (column != TChainModel::Lager && column != TChainModel::Bestand && column != TChainModel::WerBufft
+                && column != TChainModel::BuffAb)
                 cells << table()->index(row, column).data().toString();
         }
         rows << cells.join(QLatin1Char('\t'));
@@ -270,6 +280,64 @@ const QStringList kWorkedExample = {
     QStringLiteral("Wasser\tBrunnen\t1\t—\t1\t1\t9\t10\t2 Minuten"),
     QStringLiteral("Mehl\tRohstoff\t\t\t\t\t6\t\t"),
 };
+// Its goods need each other: provisions take bread, bread takes water, the well provisions.
+// With nothing at hand, none of them can start.
+const QString kWorkedExampleLine
+    = QStringLiteral("Keine Fertigstellung: Proviant, Brot, Wasser brauchen einander, und keine davon kann "
+                     "anfangen. Mit 1 Proviant im Bestand läuft die Kette.");
+
+// Tables from boards, boards from logs: a chain without loops whose figures are easy to follow.
+// A buff of ten minutes' duration given by oneself, of six minutes by a friend with premium.
+const char *const kTableRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Tischlerei', '2:00', 'Tisch', 1, 'Bretter', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (2, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);
+INSERT INTO foerderungen VALUES (1, 'Kurz', NULL, 2, 6, 0, 3);
+INSERT INTO foerderungen VALUES (2, 'Schlossbuff', 'Märchenschloss', 5, 60, 60, 60);
+)sql";
+
+// The buildings of the castle's magic dust as in the sample game database.
+const char *const kCastleRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '4:30', 'Bretter', 2, 'Baumstamm', 2, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (2, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Goldbarren', 2, 'Edelsteine', 3, 8);
+INSERT INTO produktionsgebaeude VALUES (3, 'Holzfäller', '3:00', 'Baumstamm', 3, 'Proviant', 1, NULL, NULL, 15);
+INSERT INTO produktionsgebaeude VALUES (4, 'Bäckerei', '6:15', 'Brot', 4, 'Mehl', 2, 'Wasser', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (5, 'Schmiede', '8:00', 'Werkzeug', 1, 'Eisenbarren', 1, 'Bretter', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (6, 'Mühle', '5:00', 'Mehl', 1, 'Weizen', 2, '', 0, 8);
+INSERT INTO produktionsgebaeude VALUES (7, 'Weizenfarm', '12:30', 'Weizen', 5, 'Wasser', 2, NULL, 0, 10);
+INSERT INTO produktionsgebaeude VALUES (8, 'Brunnen', '1:45', 'Wasser', 4, 'Proviant', 1, NULL, NULL, 12);
+INSERT INTO produktionsgebaeude VALUES (9, 'Große Sägemühle', '7:00', 'Bretter', 5, 'Baumstamm', 3, 'Werkzeug', 1, 6);
+INSERT INTO produktionsgebaeude VALUES (11, 'Eisenhütte', '7:45', 'Eisenbarren', 1, 'Eisenerz', 2, 'Kohle', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (12, 'Köhlerei', '4:00', 'Kohle', 2, 'Baumstamm', 2, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (14, 'Werkzeugmacherei', '11:15', 'Werkzeug', 1, 'Eisenbarren', 1, 'Baumstamm', 2, 6);
+INSERT INTO produktionsgebaeude VALUES (15, 'Eisenmine', '6:00', 'Eisenerz', 2, 'Proviant', 1, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (16, 'Proviantlager', '3:15', 'Proviant', 3, 'Brot', 1, 'Fisch', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (17, 'Goldschmelze', '20:00', 'Goldbarren', 1, 'Golderz', 2, 'Kohle', 2, 6);
+INSERT INTO produktionsgebaeude VALUES (18, 'Fischerhütte', '2:30', 'Fisch', 3, 'Brot', 1, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (19, 'Kristallhöhle', '18:00', 'Rohkristall', 1, 'Proviant', 2, NULL, NULL, 5);
+INSERT INTO produktionsgebaeude VALUES (20, 'Meisterschmiede', '5:30', 'Werkzeug', 2, 'Stahl', 1, 'Bretter', 1, 5);
+INSERT INTO produktionsgebaeude VALUES (21, 'Goldmine', '15:00', 'Golderz', 1, 'Proviant', 2, NULL, NULL, 8);
+INSERT INTO produktionsgebaeude VALUES (22, 'Edelsteinschleiferei', '25:00', 'Edelsteine', 1, 'Rohkristall', 2, 'Werkzeug', 1, 6);
+INSERT INTO produktionsgebaeude VALUES (23, 'Stahlwerk', '14:00', 'Stahl', 1, 'Eisenbarren', 2, 'Kohle', 2, 8);
+)sql";
+
+// Types text into the editor of a cell and presses Enter, as a user does.
+bool typeInTable(const QString &good, int column, const QString &text)
+{
+    auto *edit = qobject_cast<QLineEdit *>(openEditor(good, column));
+    if (!edit)
+        return false;
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    // The editor hands its text over once the key is handled.
+    return QTest::qWaitFor([edit = QPointer<QLineEdit>(edit)] { return !edit; }, 5000) && settled();
+}
+
+TPageKette *chainPage()
+{
+    return testsupport::mainWindow()->findChild<TPageKette *>();
+}
 
 } // namespace
 
@@ -295,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(ui()->cbxKetteWare->count(), 7);
         QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
-        QCOMPARE(table()->columnCount(), 11);
+        QCOMPARE(table()->columnCount(), 14);
         QStringList headers;
         for (int column = 0; column < table()->columnCount(); ++column)
             headers << table()->headerData(column, Qt::Horizontal).toString();
@@ -351,7 +419,7 @@ private Q_SLOTS:
         QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(1),
-            QStringLiteral("Bretter\t\tSägewerk\t5\t\t1\t429496730\t2147483647\t2147483650\t"
+            QStringLiteral("Bretter\t\t\tSägewerk\t5\t\t\t\t1\t429496730\t2147483647\t2147483650\t"
                            "894784 Tage 20 Stunden 30 Minuten\tZiel 2147483647\t1288490190"));
 
         // The columns are as wide as before for small figures again.
@@ -524,7 +592,7 @@ private Q_SLOTS:
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), kWorkedExampleLine);
         // Only produced goods below the target can be taken from stock.
         QCOMPARE(table()->index(0, TChainModel::Lager).data(Qt::CheckStateRole), QVariant());
         QCOMPARE(table()->index(3, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
@@ -610,8 +678,7 @@ private Q_SLOTS:
             copiedRow(kWorkedExample.at(0), QStringLiteral("Ziel 20; Brunnen 1"), QStringLiteral("30")),
             copiedRow(kWorkedExample.at(1), QStringLiteral("Proviantlager 12"), QStringLiteral("38")),
             copiedRow(kWorkedExample.at(2), QStringLiteral("Bäckerei 9"), QStringLiteral("2")),
-            copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()),
-            QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
+            copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()), kWorkedExampleLine }
                                      .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
@@ -625,16 +692,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("77.5 minutes") << QStringLiteral("5")
-                                      << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
-                                      << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
-                                      << QStringLiteral(
-                                             "Werkzeug\t\tSchmiede\t1\t\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
-        QTest::newRow("thousands") << QStringLiteral(
-            "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1.234\t1.234\t1.234\t13 Tage 6 Stunden 47 Minuten")
-                                   << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
-                                   << QStringLiteral("Werkzeug\t\tSchmiede\t1\t\t1\t1234\t1234\t1234\t13 Tage 6 "
-                                                     "Stunden 47 Minuten\tZiel 1234\t19127");
+        QTest::newRow("77.5 minutes")
+            << QStringLiteral("5") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
+            << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (kritischer Pfad: Werkzeug)")
+            << QStringLiteral("Werkzeug\t\t\tSchmiede\t1\t\t\t\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
+        QTest::newRow("thousands")
+            << QStringLiteral("1234")
+            << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1.234\t1.234\t1.234\t13 Tage 6 Stunden 47 Minuten")
+            << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (kritischer Pfad: Werkzeug)")
+            << QStringLiteral("Werkzeug\t\t\tSchmiede\t1\t\t\t\t1\t1234\t1234\t1234\t13 Tage 6 "
+                              "Stunden 47 Minuten\tZiel 1234\t19127");
     }
 
     void durationsRoundedUpAndCopied()
@@ -676,20 +743,22 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
                 QStringLiteral("Mehl\tRohstoff\t\t\t\t\t12\t\t") }));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 25 Minuten fertig (Proviantlager)"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Alles ist nach 28 Minuten fertig (kritischer Pfad: Brot → Proviant)"));
 
         // Level 1: three times the cycles, and the times grow.
         QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("1")));
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t—\t1\t10\t10\t10\t30 Minuten"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("10"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 30 Minuten fertig (Backstube)"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Alles ist nach 35 Minuten fertig (kritischer Pfad: Brot → Proviant)"));
 
         // A buff doubles the bread, not the flour it takes.
         auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Buff));
         QVERIFY(buffs);
         QCOMPARE(itemsOf(buffs),
             (QStringList{ QStringLiteral("—"), QStringLiteral("2-fach"), QStringLiteral("3-fach"),
-                QStringLiteral("4-fach"), QStringLiteral("5-fach") }));
+                QStringLiteral("4-fach"), QStringLiteral("5-fach"), QStringLiteral("Zweifach") }));
         QVERIFY(pick(buffs, QStringLiteral("2-fach")));
         QVERIFY(settled());
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t1\t5\t10\t10\t15 Minuten"));
@@ -752,7 +821,7 @@ private Q_SLOTS:
         // The copy says which goods come from stock.
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
-            QStringLiteral("Brot\tja\taus Lager\t\t\t\t\t10\t\t\tProviantlager 10\t"));
+            QStringLiteral("Brot\tja\talles\taus Lager\t\t\t\t\t\t\t10\t\t\tProviantlager 10\t"));
 
         // A screen reader finds a check box that is ticked; the target's row has none.
         QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(view);
@@ -1093,11 +1162,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("perHour");
         QTest::addColumn<QString>("summary");
         QTest::newRow("quantity") << false
-                                  << QStringLiteral("Alles ist nach 4 Minuten fertig (Mischer; ohne Kelterei: "
-                                                    "Produktionszeit nicht lesbar)");
+                                  << QStringLiteral("Laufzeit unbekannt (ohne Kelterei: Produktionszeit nicht lesbar)");
         QTest::newRow("per hour") << true
                                   << QStringLiteral("Für 4 Bowle pro Stunde arbeiten 2 Gebäude (ohne Kelterei: "
-                                                    "Produktionszeit nicht lesbar)");
+                                                    "Produktionszeit nicht lesbar); Engpass: Bowle (Mischer, 6,6 %)");
     }
 
     void unreadableCycleTimeNamed()
@@ -1234,7 +1302,9 @@ private Q_SLOTS:
         QVERIFY(ui()->chkKetteProStunde->isChecked());
         QCOMPARE(headers(), kPerHourHeader);
         QCOMPARE(shownRows(), rates);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral(
+                "Für 200 Proviant pro Stunde arbeiten 11 Gebäude; Engpass: Proviant (Proviantlager, 85,9 %)"));
         QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 200; Brunnen 6,19"));
         QCOMPARE(table()->index(0, TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
             QStringLiteral("Bedarf 206,19 pro Stunde für:\nZiel 200\nBrunnen 6,19"));
@@ -1244,13 +1314,15 @@ private Q_SLOTS:
         // The copy: plain numbers, the load without its sign, no minutes.
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         const QString copied
-            = QStringList{ QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\t"
-                                          "Auslastung (%)\tFür"),
-                  QStringLiteral("Proviant\t\tProviantlager\t1\t\t5\t51,55\t206,19\t240\t85,9\tZiel 200; Brunnen 6,19"),
-                  QStringLiteral("Brot\t\tBäckerei\t1\t\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
-                  QStringLiteral("Wasser\t\tBrunnen\t1\t\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
-                  QStringLiteral("Mehl\t\tRohstoff\t\t\t\t\t41,24\t\t\tBäckerei 41,24"),
-                  QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude") }
+            = QStringList{ QStringLiteral("Ware\tLager\tBestand\tGebäude\tStufe\tBuff\twer bufft\tBuff ab\tAnzahl\t"
+                                          "Zyklen/h\tBedarf/h\tLeistung/h\tAuslastung (%)\tFür"),
+                  QStringLiteral(
+                      "Proviant\t\t\tProviantlager\t1\t\t\t\t5\t51,55\t206,19\t240\t85,9\tZiel 200; Brunnen 6,19"),
+                  QStringLiteral("Brot\t\t\tBäckerei\t1\t\t\t\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
+                  QStringLiteral("Wasser\t\t\tBrunnen\t1\t\t\t\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
+                  QStringLiteral("Mehl\t\t\tRohstoff\t\t\t\t\t\t\t41,24\t\t\tBäckerei 41,24"),
+                  QStringLiteral(
+                      "Für 200 Proviant pro Stunde arbeiten 11 Gebäude; Engpass: Proviant (Proviantlager, 85,9 %)") }
                   .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
@@ -1261,7 +1333,9 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t5\t50\t200\t240\t83,3 %"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t2\t33,34\t100\t120\t83,3 %"),
                 QStringLiteral("Mehl\tRohstoff\t\t\t\t\t100\t\t") }));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 7 Gebäude"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral(
+                "Für 200 Proviant pro Stunde arbeiten 7 Gebäude; Engpass: Proviant (Proviantlager, 83,3 %)"));
 
         answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
         QVERIFY(settled());
@@ -1484,9 +1558,9 @@ private Q_SLOTS:
         // One producer left: nothing to choose.
         QVERIFY(!(table()->flags(table()->index(0, TChainModel::Gebaeude)) & Qt::ItemIsEditable));
         QCOMPARE(ui()->lblKetteSumme->text(),
-            QStringLiteral(
-                "Alles ist nach 12 Minuten fertig (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
-                "'Mühle'"));
+            QStringLiteral("Alles ist nach 12 Minuten fertig (kritischer Pfad: Mehl) · Wegen ungültiger Werte nicht "
+                           "berücksichtigt: "
+                           "'Mühle'"));
         QCOMPARE(ui()->lblKetteSumme->toolTip(),
             QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')"));
         // The line still fits.
@@ -1510,7 +1584,8 @@ private Q_SLOTS:
         QVERIFY(settled());
         // The second mill makes four a cycle.
         QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle (2)\t1\t—\t1\t2\t8\t8\t8 Minuten"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 8 Minuten fertig (Mühle (2))"));
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 8 Minuten fertig (kritischer Pfad: Mehl)"));
     }
 
     void levelsOfferedWhenEditing()
@@ -1588,7 +1663,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), kWorkedExampleLine);
         QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
     }
 
@@ -1747,17 +1822,18 @@ private Q_SLOTS:
             " 'Mehl' || char(13) || char(10) || 'fein', 1, 'Salz' || char(10) || 'grob', 1, 1);\n"));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
-        const QString expected
-            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t\t1\t2\t2\t2\t2 Minuten\tZiel 2\t2"),
-                  QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
-                  QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
-                  QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }
-                  .join(QLatin1Char('\n'))
+        const QString expected = QStringList{ kCopiedHeader,
+            copiedRow(QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten"), QStringLiteral("Ziel 2"),
+                QStringLiteral("2")),
+            copiedRow(QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Ofen Nord 2"), QString()),
+            copiedRow(QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Ofen Nord 2"), QString()),
+            QStringLiteral("Alles ist nach 2 Minuten fertig (kritischer Pfad: Brot)") }
+                                     .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(
-                line.count(QLatin1Char('\t')) == 11 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
+                line.count(QLatin1Char('\t')) == 14 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
     }
 
     // The picks take no value over 1,000 characters; nor does the chain's reading of every
@@ -1903,6 +1979,271 @@ private Q_SLOTS:
             QVERIFY2(
                 ui()->tvKette->verticalHeader()->length() <= ui()->tvKette->viewport()->height(), qPrintable(style));
         }
+    }
+
+    // Pieces on hand are taken off the need before it is rounded to cycles, and the row says
+    // how much stock covers; all of it makes the good one from stock.
+    void stockAmounts()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        QVERIFY(calculate(QStringLiteral("10"), QStringLiteral("Tisch")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Tisch\tTischlerei\t1\t—\t1\t10\t10\t10\t20 Minuten"),
+                QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t4\t20\t20\t12 Minuten"),
+                QStringLiteral("Baumstamm\tRohstoff\t\t\t\t\t40\t\t") }));
+        QVERIFY(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Bestand).flags() & Qt::ItemIsEditable);
+        QVERIFY(
+            !(table()->index(rowOf(QStringLiteral("Baumstamm")), TChainModel::Bestand).flags() & Qt::ItemIsEditable));
+
+        // 8 boards at hand: 12 to make, 3 cycles of 5.
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("8")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bestand), QStringLiteral("8"));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t3\t20\t15\t9 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer), QStringLiteral("aus Bestand 8; Tischlerei 20"));
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 20 für:\nTischlerei 20\ndavon aus Bestand 8"));
+        QCOMPARE(cell(QStringLiteral("Baumstamm"), TChainModel::Bedarf), QStringLiteral("30"));
+        QCOMPARE(
+            chain()->stock().value(QStringLiteral("Bretter")), (calc::ChainStock{ calc::ChainStock::Kind::Amount, 8 }));
+        // The table never waits for boards: ten tables of two minutes each.
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 20 Minuten fertig (kritischer Pfad: Tisch)"));
+
+        // German thousands dots; more than needed makes boards a good from stock, and the logs
+        // go.
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("1.000")));
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Tisch\tTischlerei\t1\t—\t1\t10\t10\t10\t20 Minuten"),
+                QStringLiteral("Bretter\taus Lager\t\t\t\t\t20\t\t") }));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bestand), QStringLiteral("1.000"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer), QStringLiteral("aus Bestand 20; Tischlerei 20"));
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
+            QStringLiteral("Bretter\t\t1000\taus Lager\t\t\t\t\t\t\t20\t\t\taus Bestand 20; Tischlerei 20\t"));
+
+        // What is no amount is not taken; "alles" is the tick of Lager; empty is none.
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("viele")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bestand), QStringLiteral("1.000"));
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("alles")));
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Lager).data(Qt::CheckStateRole),
+            QVariant(Qt::Checked));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer), QStringLiteral("Tischlerei 20"));
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QString()));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t4\t20\t20\t12 Minuten"));
+        QVERIFY(!chain()->stock().contains(QStringLiteral("Bretter")));
+
+        // A target takes pieces on hand off its quantity, but is always made, never all from
+        // stock.
+        QVERIFY(typeInTable(QStringLiteral("Tisch"), TChainModel::Bestand, QStringLiteral("4")));
+        QCOMPARE(shownRows().at(0), QStringLiteral("Tisch\tTischlerei\t1\t—\t1\t6\t10\t6\t12 Minuten"));
+        QVERIFY(typeInTable(QStringLiteral("Tisch"), TChainModel::Bestand, QStringLiteral("alles")));
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Bestand), QStringLiteral("4"));
+
+        // Per hour an amount counts for nothing, and its cell says so.
+        answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
+        QVERIFY(settled());
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Bestand), QStringLiteral("4"));
+        QVERIFY(table()
+                    ->index(rowOf(QStringLiteral("Tisch")), TChainModel::Bestand)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Pro Stunde zählt ein Bestand in Stück nicht")));
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Bedarf), QStringLiteral("10"));
+    }
+
+    // A buff of the game database lasts as long as the database says for whoever gives it;
+    // the cycles that start while it runs yield with it, the others without.
+    void buffThatRunsOut()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        QVERIFY(calculate(QStringLiteral("25"), QStringLiteral("Bretter")).isEmpty());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t5\t25\t25\t15 Minuten"));
+        // Only the general buffs are offered, and "wer bufft" only with one of them.
+        auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Bretter"), TChainModel::Buff));
+        QVERIFY(buffs);
+        QCOMPARE(itemsOf(buffs).mid(5), QStringList{ QStringLiteral("Kurz") });
+        QVERIFY(!(table()->index(0, TChainModel::WerBufft).flags() & Qt::ItemIsEditable));
+
+        // Twofold for 6 minutes from the first cycle: the cycles at 0 and 3 minutes yield 10,
+        // the third 5: three cycles.
+        QVERIFY(pick(buffs, QStringLiteral("Kurz")) && settled());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\tKurz\t1\t3\t25\t25\t9 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::WerBufft), QStringLiteral("selbst"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::BuffAb), QStringLiteral("0:00"));
+        QCOMPARE(table()->index(0, TChainModel::Buff).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("2 von 3 Zyklen mit Buff"));
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 9 Minuten fertig (kritischer Pfad: Bretter)"));
+
+        // A friend has no such buff; with premium it lasts 3 minutes: 10, 5, 5, 5.
+        auto *whom = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Bretter"), TChainModel::WerBufft));
+        QVERIFY(whom);
+        QCOMPARE(itemsOf(whom), (QStringList{ QStringLiteral("selbst"), QStringLiteral("Freund mit Premium") }));
+        QVERIFY(pick(whom, QStringLiteral("Freund mit Premium")) && settled());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\tKurz\t1\t4\t25\t25\t12 Minuten"));
+
+        // Given by oneself from 6 minutes on: 5, 5, then 10 and 10.
+        QVERIFY(pickInTable(QStringLiteral("Bretter"), TChainModel::WerBufft, QStringLiteral("selbst")));
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::BuffAb, QStringLiteral("0:06")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::BuffAb), QStringLiteral("0:06"));
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\tKurz\t1\t4\t25\t30\t12 Minuten"));
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 12 Minuten fertig (kritischer Pfad: Bretter)"));
+        QCOMPARE(chain()->choices().value(QStringLiteral("Bretter")).buffName, QStringLiteral("Kurz"));
+        QCOMPARE(chain()->choices().value(QStringLiteral("Bretter")).buffStart, qint64(360));
+
+        // Per hour the buildings keep up without the buff; the row says how long it holds.
+        answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
+        QVERIFY(settled());
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::BuffAb, QStringLiteral("0:00")));
+        const QModelIndex capacity = table()->index(0, TChainModel::Produziert);
+        QCOMPARE(capacity.data().toString(), QStringLiteral("200"));
+        QCOMPARE(capacity.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
+        QCOMPARE(capacity.data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("200, Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
+
+        // Back to a buff for the whole run.
+        QVERIFY(pickInTable(QStringLiteral("Bretter"), TChainModel::Buff, QStringLiteral("2-fach")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::WerBufft), QString());
+        QVERIFY(chain()->choices().value(QStringLiteral("Bretter")).buffName.isEmpty());
+    }
+
+    // A buff of the plan that the database no longer has, or not from whom the plan says, is
+    // told once with the other lost choices, and counts as none.
+    void lostBuffTold()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        calc::ChainChoice gone;
+        gone.buffName = QStringLiteral("Gibtsnicht");
+        calc::ChainChoice notFromAFriend;
+        notFromAFriend.buffName = QStringLiteral("Kurz");
+        notFromAFriend.buffBy = 1;
+        chain()->setPlan({ { QStringLiteral("Tisch"), gone }, { QStringLiteral("Bretter"), notFromAFriend } }, {});
+        const QList<SeenBox> boxes = calculate(QStringLiteral("10"), QStringLiteral("Tisch"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Einige Wahlen des Plans gibt es in der Spieldatenbank nicht mehr:\n"
+                           "'Bretter': wer bufft 'Freund' für Buff 'Kurz'\n"
+                           "'Tisch': Buff 'Gibtsnicht'"));
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Buff), QStringLiteral("—"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Buff), QStringLiteral("—"));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t4\t20\t20\t12 Minuten"));
+        // The plan keeps them until the good is changed.
+        QCOMPARE(chain()->choices().value(QStringLiteral("Tisch")).buffName, QStringLiteral("Gibtsnicht"));
+        QVERIFY(calculate(QStringLiteral("10"), QStringLiteral("Tisch")).isEmpty());
+    }
+
+    // The plan's other targets are computed with the page's: a good several take is totalled
+    // before it is rounded, and "Für" names each target.
+    void otherTargetsOfThePlan()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        QVERIFY(!ui()->lblKetteZiele->isVisible());
+        chainPage()->setTargets({ { QStringLiteral("Tisch"), QStringLiteral("10") },
+            { QStringLiteral("Bretter"), QStringLiteral("3") }, { QStringLiteral("Bretter"), QStringLiteral("2") } });
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("10"));
+        QCOMPARE(ui()->cbxKetteWare->currentText(), QStringLiteral("Tisch"));
+        QVERIFY(ui()->lblKetteZiele->isVisible());
+        QCOMPARE(ui()->lblKetteZiele->text(), QStringLiteral("und 2 weitere Ziele, siehe Planer"));
+        QVERIFY(answering([] {
+            QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+            QVERIFY(settled());
+        }).isEmpty());
+        // 20 boards for the tables and 5 of their own: 5 cycles, not 4 and 1 and 1.
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t5\t25\t25\t15 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer),
+            QStringLiteral("Ziel Bretter 3; Ziel Bretter 2; Tischlerei 20"));
+        QCOMPARE(chain()->targets().size(), 3);
+        settings::ChainPlan plan;
+        chainPage()->fillTarget(plan);
+        QCOMPARE(plan.targets.size(), 3);
+        QCOMPARE(plan.targets.at(2), (settings::PlanTarget{ QStringLiteral("Bretter"), QStringLiteral("2") }));
+
+        chainPage()->setTargets(
+            { { QStringLiteral("Tisch"), QStringLiteral("10") }, { QStringLiteral("Bretter"), QStringLiteral("3") } });
+        QCOMPARE(ui()->lblKetteZiele->text(), QStringLiteral("und 1 weiteres Ziel, siehe Planer"));
+        chainPage()->setTargets({ { QStringLiteral("Tisch"), QStringLiteral("10") } });
+        QVERIFY(!ui()->lblKetteZiele->isVisible());
+
+        // The button asks for the planner.
+        QSignalSpy planner(chainPage(), &TPageKette::plannerRequested);
+        QTest::mouseClick(ui()->btnKettePlaner, Qt::LeftButton);
+        QCOMPARE(planner.size(), 1);
+    }
+
+    // The finish time is when the last piece is made, not the longest single run; the goods
+    // that decide it are named and their rows marked. A loop that cannot start says which
+    // stock lets it run.
+    void finishTimeAndCriticalPath()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kCastleRows));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Zauberstaub")).isEmpty());
+        const QString stuck = ui()->lblKetteSumme->text();
+        QVERIFY2(stuck.startsWith(QStringLiteral("Keine Fertigstellung: ")), qPrintable(stuck));
+        QVERIFY2(stuck.contains(QStringLiteral(" brauchen einander, und keine davon kann anfangen. Mit ")),
+            qPrintable(stuck));
+        QVERIFY2(stuck.endsWith(QStringLiteral(" Proviant im Bestand läuft die Kette.")), qPrintable(stuck));
+        QVERIFY2(
+            !stuck.contains(QStringLiteral("Minute")) && !stuck.contains(QStringLiteral("Stunde")), qPrintable(stuck));
+        for (int row = 0; row < table()->rowCount(); ++row)
+            QVERIFY(!table()->index(row, 0).data(TChainModel::MarkRole).toBool());
+        // The stock named lets it run.
+        const QString pieces = stuck.section(QStringLiteral(" Mit "), 1).section(QLatin1Char(' '), 0, 0);
+        QVERIFY(typeInTable(QStringLiteral("Proviant"), TChainModel::Bestand, pieces));
+        QVERIFY2(ui()->lblKetteSumme->text().startsWith(QStringLiteral("Alles ist nach ")),
+            qPrintable(ui()->lblKetteSumme->text()));
+
+        // Provisions from stock: the crystals set the pace.
+        answering([] {
+            const QModelIndex box = table()->index(rowOf(QStringLiteral("Proviant")), TChainModel::Lager);
+            QVERIFY(table()->setData(box, Qt::Checked, Qt::CheckStateRole));
+            QVERIFY(settled());
+        });
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Alles ist nach 9 Stunden 52 Minuten fertig (kritischer Pfad: Rohkristall → Edelsteine → "
+                           "Zauberstaub)"));
+        QCOMPARE(cell(QStringLiteral("Rohkristall"), TChainModel::Laufzeit), QStringLiteral("8 Stunden 42 Minuten"));
+        const QStringList path{ QStringLiteral("Rohkristall"), QStringLiteral("Edelsteine"),
+            QStringLiteral("Zauberstaub") };
+        for (int row = 0; row < table()->rowCount(); ++row) {
+            const QString good = table()->index(row, TChainModel::Ware).data().toString();
+            const QModelIndex index = table()->index(row, TChainModel::Ware);
+            QCOMPARE(index.data(TChainModel::MarkRole).toBool(), path.contains(good));
+            if (path.contains(good)) {
+                QVERIFY(index.data(Qt::FontRole).value<QFont>().bold());
+                QVERIFY(table()->index(row, TChainModel::Zyklen).data(Qt::FontRole).value<QFont>().bold());
+                QCOMPARE(index.data(Qt::AccessibleTextRole).toString(),
+                    good + QStringLiteral(", kritischer Pfad, bestimmt, wann alles fertig ist"));
+                QVERIFY(index.data(Qt::ToolTipRole).toString().contains(QStringLiteral("kritischer Pfad")));
+            }
+        }
+    }
+
+    // Per hour the row with the highest load is the bottleneck: marked and named.
+    void bottleneckPerHour()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        ui()->chkKetteProStunde->setChecked(true);
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Tisch")).isEmpty());
+        // Tables: 20 an hour of 30 a building, two thirds; boards: 40 of 100, 40 per cent.
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Für 20 Tisch pro Stunde arbeiten 2 Gebäude; Engpass: Tisch (Tischlerei, 66,6 %)"));
+        QVERIFY(table()->index(rowOf(QStringLiteral("Tisch")), 0).data(TChainModel::MarkRole).toBool());
+        QVERIFY(!table()->index(rowOf(QStringLiteral("Bretter")), 0).data(TChainModel::MarkRole).toBool());
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Tisch")), 0).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("Tisch, Engpass, diese Gebäude sind am stärksten ausgelastet"));
+        // Numbers sort as numbers.
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Tisch")), TChainModel::Laufzeit).data(TChainModel::SortRole),
+            QVariant(qint64(666)));
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Bedarf).data(TChainModel::SortRole),
+            QVariant(qint64(4000)));
     }
 };
 
