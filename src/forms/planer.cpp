@@ -28,7 +28,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -200,24 +199,13 @@ bool TfrmPlaner::checkTargets()
     const QList<settings::PlanTarget> all = targets();
     if (all.isEmpty())
         return guard::inputError(ui->tvZiele, QStringLiteral("Bitte mindestens ein Ziel eingeben: Ware und Menge"));
+    // The first target whose quantity is none is told, with its good, and its cell is current.
     for (qsizetype row = 0; row < all.size(); ++row) {
         const settings::PlanTarget &target = all.at(row);
-        const QString quantity = calc::withoutThousandsSeparators(target.quantity);
-        const bool digitsOnly
-            = std::all_of(quantity.cbegin(), quantity.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        QString problem;
-        if (!calc::parseWholeNumber(quantity))
-            problem = digitsOnly
-                ? QStringLiteral("Die Menge für %1 darf höchstens %2 sein.")
-                      .arg(calc::quotedName(target.good))
-                      .arg(std::numeric_limits<qint32>::max())
-                : QStringLiteral("Die Menge für %1 muss eine ganze Zahl sein, zum Beispiel 2500 oder 2.500.")
-                      .arg(calc::quotedName(target.good));
-        else if (calc::wholeNumber(quantity) < 1)
-            problem = QStringLiteral("Die Menge für %1 muss mindestens 1 sein.").arg(calc::quotedName(target.good));
+        const QString problem = TTargetsModel::quantityProblem(target.quantity);
         if (!problem.isEmpty()) {
-            ui->tvZiele->setCurrentIndex(m_targets->index(int(row), 1));
-            return guard::inputError(ui->tvZiele, problem);
+            ui->tvZiele->setCurrentIndex(m_targets->index(int(row), TTargetsModel::Menge));
+            return guard::inputError(ui->tvZiele, calc::quotedName(target.good) + QStringLiteral(": ") + problem);
         }
     }
     return true;
@@ -231,7 +219,7 @@ void TfrmPlaner::btnPlanBerechnenClick(QObject *)
         return;
     QList<calc::ChainTarget> targets;
     for (const settings::PlanTarget &target : this->targets())
-        targets.append({ target.good, calc::wholeNumber(calc::withoutThousandsSeparators(target.quantity)) });
+        targets.append({ target.good, *TTargetsModel::quantityOf(target.quantity) });
     // The buildings are read beside the window, through a connection of the computation's own.
     m_chain->calculatePlan(
         [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
