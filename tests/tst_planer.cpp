@@ -99,8 +99,11 @@ bool addTarget(const QString &good, const QString &quantity)
     view->setCurrentIndex(cell);
     view->edit(cell);
     auto *box = qobject_cast<QComboBox *>(view->indexWidget(cell));
-    if (!box || !pick(box, good))
+    if (!box || !pick(box, good)) {
+        qWarning(
+            "no pick of %s: %s", qPrintable(good), box ? qPrintable(testsupport::itemsOf(box).join(u',')) : "no box");
         return false;
+    }
     cell = model->index(row, TTargetsModel::Menge);
     view->setCurrentIndex(cell);
     view->edit(cell);
@@ -109,7 +112,12 @@ bool addTarget(const QString &good, const QString &quantity)
         return false;
     QTest::keyClicks(edit, quantity);
     QTest::keyClick(edit, Qt::Key_Return);
-    return model->index(row, TTargetsModel::Menge).data().toString() == quantity;
+    // The view takes what was typed once the key is done with.
+    if (!QTest::qWaitFor([&] { return model->index(row, TTargetsModel::Menge).data().toString() == quantity; })) {
+        qWarning("quantity %s", qPrintable(model->index(row, TTargetsModel::Menge).data().toString()));
+        return false;
+    }
+    return true;
 }
 
 // Presses "Berechnen" and waits for the chain; the boxes that came up meanwhile.
@@ -176,8 +184,21 @@ std::function<void(QWidget *)> choosingFile(const QString &path, QString *captio
         }
         if (caption)
             *caption = files->windowTitle();
-        files->selectFile(path);
-        files->accept();
+        // The name typed into the dialog's name box, as a user does.
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            qWarning("the file dialog has no name box");
+            files->reject();
+            return;
+        }
+        name->setText(QDir::toNativeSeparators(path));
+        // QFileDialog::accept() checks the name as its own button would.
+        static_cast<QDialog *>(files)->accept();
+        if (files->isVisible()) {
+            qWarning("the file dialog did not take %s: %s", qPrintable(path),
+                qPrintable(files->selectedFiles().join(QLatin1Char('|'))));
+            files->reject();
+        }
     };
 }
 
@@ -211,10 +232,7 @@ private Q_SLOTS:
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     }
 
-    void init()
-    {
-        QGuiApplication::clipboard()->clear();
-    }
+    void init() { QGuiApplication::clipboard()->clear(); }
 
     void opens_data()
     {
@@ -240,7 +258,9 @@ private Q_SLOTS:
                 QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
             } else {
                 window->form()->PageControl1->setCurrentWidget(window->form()->tbsKette);
-                QTest::mouseClick(testsupport::control<QPushButton>("btnKettePlaner"), Qt::LeftButton);
+                auto *button = testsupport::control<QPushButton>("btnKettePlaner");
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
             }
         };
         open();
@@ -401,14 +421,15 @@ private Q_SLOTS:
 
     void damagedFileRefused_data()
     {
-        QTest::addColumn<QByteArray>("damage");
-        QTest::newRow("a line of nonsense") << QByteArray("Unsinn ohne Sinn\n");
-        QTest::newRow("cut in the middle of a line") << QByteArray("Ziel=");
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a line of nonsense") << "nonsense";
+        QTest::newRow("cut in the middle of a line") << "cut";
+        QTest::newRow("a later version") << "later";
     }
 
     void damagedFileRefused()
     {
-        QFETCH(QByteArray, damage);
+        QFETCH(QString, damage);
         QTemporaryDir files;
         const QString path = files.filePath(QStringLiteral("kaputt.plan"));
         settings::ChainPlan saved;
@@ -416,11 +437,20 @@ private Q_SLOTS:
         QByteArray text = settings::planFileText(saved);
         if (!text.endsWith('\n'))
             text += '\n';
-        const qsizetype line = text.count('\n') + 1;
+        qsizetype line = text.count('\n') + 1;
+        if (damage == QLatin1String("nonsense")) {
+            text += "Unsinn ohne Sinn\n";
+        } else if (damage == QLatin1String("cut")) {
+            text += "Ziel=";
+        } else {
+            QVERIFY(text.contains(", Version 1\r\n"));
+            text.replace(", Version 1\r\n", ", Version 2\r\n");
+            line = 1;
+        }
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text + damage);
+            file.write(text);
         }
         Program program;
         QVERIFY(start(program));
@@ -502,9 +532,11 @@ private Q_SLOTS:
             QVERIFY(openPlanner());
             QVERIFY(QTest::qWaitForWindowExposed(planner()));
             planner()->setGeometry(placed);
-            if (maximised)
+            if (maximised) {
                 planner()->showMaximized();
-            QTRY_COMPARE(planner()->isMaximized(), maximised);
+                QTRY_VERIFY(planner()->frameGeometry().size() == planner()->screen()->availableGeometry().size());
+            }
+            QCOMPARE(planner()->isMaximized(), maximised);
             QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
             QVERIFY(!planner()->isVisible());
             config = readBytes(program.configPath());
@@ -568,8 +600,8 @@ private Q_SLOTS:
         // Delete takes out the current target.
         view->setCurrentIndex(view->model()->index(0, TTargetsModel::Ware));
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(planner()->targets(),
-            (QList<settings::PlanTarget>{ { QStringLiteral("Bier"), QStringLiteral("4") } }));
+        QCOMPARE(
+            planner()->targets(), (QList<settings::PlanTarget>{ { QStringLiteral("Bier"), QStringLiteral("4") } }));
         // The page shows the new first target.
         QCOMPARE(testsupport::controls()->cbxKetteWare->currentText(), QStringLiteral("Bier"));
         // No targets: told, and nothing computed.

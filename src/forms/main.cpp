@@ -87,11 +87,13 @@ TPageMenge *TfrmMain::pageMenge()
 TPageKette *TfrmMain::pageKette()
 {
     if (!m_pageKette) {
+        // The target as the plan has it now: the planner's first, where it was opened before.
         m_pageKette = new TPageKette(
-            m_data, m_chain, m_preferences.plan, std::exchange(m_preferences.planEntriesLeftOut, 0), ui->tbsKette);
+            m_data, m_chain, chainPlan(), std::exchange(m_preferences.planEntriesLeftOut, 0), ui->tbsKette);
         ui->tbsKetteLayout->addWidget(m_pageKette);
         connect(m_pageKette, &TPageKette::closeRequested, this, &QWidget::close);
-        connect(m_pageKette, &TPageKette::plannerRequested, this, [this] { guard::run([this] { mnuPlanerClick(this); }); });
+        connect(
+            m_pageKette, &TPageKette::plannerRequested, this, [this] { guard::run([this] { mnuPlanerClick(this); }); });
         m_lists->watch(m_pageKette->form()->cbxKetteWare, TGameLists::List::Waren, [this] { showChainGoods(); });
         m_pageKette->show();
     }
@@ -100,8 +102,7 @@ TPageKette *TfrmMain::pageKette()
 
 void TfrmMain::showChainGoods()
 {
-    m_pageKette->setGoods(
-        m_goods, (m_planer ? m_planer->targets() : m_preferences.plan.targets).value(0).good);
+    m_pageKette->setGoods(m_goods, (m_planer ? m_planer->targets() : m_preferences.plan.targets).value(0).good);
     m_pageKette->tbsKetteShow(ui->tbsKette);
 }
 

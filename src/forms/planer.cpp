@@ -7,6 +7,7 @@
 #include "forms/pagesetup.h"
 #include "forms/targetsmodel.h"
 #include "settings/planfile.h"
+#include "settings/preferences.h"
 #include "styles/styles.h"
 #include "ui_planer.h"
 
@@ -35,8 +36,6 @@ namespace {
 constexpr QSize kDefaultSize(1200, 680);
 // Names are cut here; their tooltips have them whole. Column "Für" takes what is left.
 constexpr int kWidestNameColumn = 220;
-
-const QString kPlanFilter = QStringLiteral("Pläne (*.plan)");
 
 // The chain sorted by the numbers of its cells, its marked rows standing out: the critical
 // path of the finish time, or the bottleneck per hour.
@@ -259,7 +258,7 @@ bool TfrmPlaner::eventFilter(QObject *watched, QEvent *event)
 {
     // In the targets table, while no editor is open: Enter computes, Delete removes the target.
     if (watched == ui->tvZiele && event->type() == QEvent::KeyPress
-        && ui->tvZiele->state() != QAbstractItemView::EditingState) {
+        && !ui->tvZiele->indexWidget(ui->tvZiele->currentIndex())) {
         auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -336,6 +335,13 @@ QByteArray TfrmPlaner::keptGeometry() const
     return isVisible() ? saveGeometry() : m_closedGeometry;
 }
 
+void TfrmPlaner::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A chain computed while the window was closed gets its widths now.
+    fitColumns();
+}
+
 void TfrmPlaner::closeEvent(QCloseEvent *event)
 {
     // Closed, the window is only hidden: it opens again as it was left.
@@ -377,7 +383,8 @@ void TfrmPlaner::fillRecentMenu()
         entry->setObjectName(QStringLiteral("mnuPlanZuletzt%1").arg(i + 1));
         const bool there = QFileInfo(file).isFile();
         entry->setEnabled(there);
-        entry->setStatusTip(there ? QStringLiteral("Öffnet diesen Plan") : QStringLiteral("Die Datei gibt es nicht mehr"));
+        entry->setStatusTip(
+            there ? QStringLiteral("Öffnet diesen Plan") : QStringLiteral("Die Datei gibt es nicht mehr"));
         connect(entry, &QAction::triggered, this, [this, file] { guard::run([&] { openPlanFile(file); }); });
     }
     menu->setEnabled(!m_recentFiles.isEmpty());
@@ -390,12 +397,14 @@ QString TfrmPlaner::dialogFolder() const
         if (info.dir().exists())
             return info.absolutePath();
     }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The documents folder where there is one; a fresh account may have none yet.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void TfrmPlaner::mnuPlanOeffnenClick(QObject *)
 {
-    QFileDialog dialog(this, QStringLiteral("Plan öffnen"), dialogFolder(), kPlanFilter);
+    QFileDialog dialog(this, QStringLiteral("Plan öffnen"), dialogFolder(), settings::planFileFilter());
     dialog.setObjectName(QStringLiteral("dlgPlanOeffnen"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -406,7 +415,7 @@ void TfrmPlaner::mnuPlanOeffnenClick(QObject *)
 
 void TfrmPlaner::mnuPlanSpeichernClick(QObject *)
 {
-    QFileDialog dialog(this, QStringLiteral("Plan speichern unter"), dialogFolder(), kPlanFilter);
+    QFileDialog dialog(this, QStringLiteral("Plan speichern unter"), dialogFolder(), settings::planFileFilter());
     dialog.setObjectName(QStringLiteral("dlgPlanSpeichern"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -421,8 +430,8 @@ void TfrmPlaner::openPlanFile(const QString &path)
     const settings::PlanFileReading reading = settings::readPlanFile(path);
     if (!reading.plan) {
         // Nothing of the plan shown changes.
-        guard::showFailure(
-            QStringLiteral("Der Plan %1 kann nicht geöffnet werden").arg(guard::displayPath(path)), reading.error);
+        guard::showFailure(QStringLiteral("Der Plan %1 kann nicht geöffnet werden").arg(QDir::toNativeSeparators(path)),
+            reading.error);
         return;
     }
     const settings::ChainPlan &plan = *reading.plan;

@@ -27,8 +27,8 @@ PlannerState readPlanner(const IniFile &file)
 {
     PlannerState state;
     // Geometry that is no base64 reads as none: the window then opens at its default size.
-    const auto decoded = QByteArray::fromBase64Encoding(file.value(kPlanner, kGeometry).toLatin1(),
-        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        file.value(kPlanner, kGeometry).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (decoded)
         state.geometry = *decoded;
     for (qsizetype number = 1; number <= kMaxRecentPlans; ++number) {
