@@ -77,18 +77,22 @@ QByteArray overlappingLoops(int goods)
     return sql + "COMMIT;";
 }
 const QString kHeader
-    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen\tBedarf\tProduziert\tLaufzeit\tFür");
-const QString kPerHourHeader
-    = QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\tAuslastung\tFür");
+    = QStringLiteral("Ware\tLager\tBestand\tGebäude\tStufe\tBuff\twer bufft\tBuff ab\tAnzahl\tZyklen\t"
+                     "Bedarf\tProduziert\tLaufzeit\tFür");
+const QString kPerHourHeader = QStringLiteral("Ware\tLager\tBestand\tGebäude\tStufe\tBuff\twer bufft\tBuff ab\tAnzahl\t"
+                                              "Zyklen/h\tBedarf/h\tLeistung/h\tAuslastung\tFür");
 // The copy has all columns, and the durations once more, in whole minutes.
 const QString kCopiedHeader = kHeader + QStringLiteral("\tLaufzeit (Minuten)");
 
-// The copied line of a row shown as shownRows() has it, not from stock, with its consumers;
-// no buff is an empty cell there.
+// The copied line of a row shown as shownRows() has it, not from stock, without stock amount
+// or buff of the database, with its consumers; no buff is an empty cell there.
 QString copiedRow(const QString &shown, const QString &consumers, const QString &minutes)
 {
     QStringList cells = shown.split(QLatin1Char('\t'));
-    cells.insert(1, QString());
+    cells.insert(TChainModel::Lager, QString());
+    cells.insert(TChainModel::Bestand, QString());
+    cells.insert(TChainModel::WerBufft, QString());
+    cells.insert(TChainModel::BuffAb, QString());
     if (cells.at(TChainModel::Buff) == QStringLiteral("—"))
         cells[TChainModel::Buff].clear();
     return cells.join(QLatin1Char('\t')) + QLatin1Char('\t') + consumers + QLatin1Char('\t') + minutes;
@@ -157,8 +161,11 @@ QStringList shownRows()
     QStringList rows;
     for (int row = 0; row < table()->rowCount(); ++row) {
         QStringList cells;
+        // The columns of the choices and figures; stock and buffs of the database are looked
+        // at where they matter.
         for (int column = 0; column <= TChainModel::Laufzeit; ++column) {
-            if (column != TChainModel::Lager)
+            if (column != TChainModel::Lager && column != TChainModel::Bestand && column != TChainModel::WerBufft
+                && column != TChainModel::BuffAb)
                 cells << table()->index(row, column).data().toString();
         }
         rows << cells.join(QLatin1Char('\t'));
@@ -270,6 +277,11 @@ const QStringList kWorkedExample = {
     QStringLiteral("Wasser\tBrunnen\t1\t—\t1\t1\t9\t10\t2 Minuten"),
     QStringLiteral("Mehl\tRohstoff\t\t\t\t\t6\t\t"),
 };
+// Its goods need each other: provisions take bread, bread takes water, the well provisions.
+// With nothing at hand, none of them can start.
+const QString kWorkedExampleLine
+    = QStringLiteral("Keine Fertigstellung: Proviant, Brot, Wasser brauchen einander, und keine davon kann "
+                     "anfangen. Mit 1 Proviant im Bestand läuft die Kette.");
 
 } // namespace
 
@@ -295,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(ui()->cbxKetteWare->count(), 7);
         QCOMPARE(ui()->cbxKetteWare->currentIndex(), -1);
         QVERIFY(ui()->lblKetteSumme->text().isEmpty());
-        QCOMPARE(table()->columnCount(), 11);
+        QCOMPARE(table()->columnCount(), 14);
         QStringList headers;
         for (int column = 0; column < table()->columnCount(); ++column)
             headers << table()->headerData(column, Qt::Horizontal).toString();
@@ -351,7 +363,7 @@ private Q_SLOTS:
         QVERIFY2(cutFigures().isEmpty(), qPrintable(cutFigures().join(QLatin1Char('|'))));
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(1),
-            QStringLiteral("Bretter\t\tSägewerk\t5\t\t1\t429496730\t2147483647\t2147483650\t"
+            QStringLiteral("Bretter\t\t\tSägewerk\t5\t\t\t\t1\t429496730\t2147483647\t2147483650\t"
                            "894784 Tage 20 Stunden 30 Minuten\tZiel 2147483647\t1288490190"));
 
         // The columns are as wide as before for small figures again.
@@ -524,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(startOnChainPage(program));
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), kWorkedExampleLine);
         // Only produced goods below the target can be taken from stock.
         QCOMPARE(table()->index(0, TChainModel::Lager).data(Qt::CheckStateRole), QVariant());
         QCOMPARE(table()->index(3, TChainModel::Lager).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
@@ -610,8 +622,7 @@ private Q_SLOTS:
             copiedRow(kWorkedExample.at(0), QStringLiteral("Ziel 20; Brunnen 1"), QStringLiteral("30")),
             copiedRow(kWorkedExample.at(1), QStringLiteral("Proviantlager 12"), QStringLiteral("38")),
             copiedRow(kWorkedExample.at(2), QStringLiteral("Bäckerei 9"), QStringLiteral("2")),
-            copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()),
-            QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)") }
+            copiedRow(kWorkedExample.at(3), QStringLiteral("Bäckerei 6"), QString()), kWorkedExampleLine }
                                      .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
@@ -625,16 +636,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("77.5 minutes") << QStringLiteral("5")
-                                      << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
-                                      << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (Schmiede)")
-                                      << QStringLiteral(
-                                             "Werkzeug\t\tSchmiede\t1\t\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
-        QTest::newRow("thousands") << QStringLiteral(
-            "1234") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1.234\t1.234\t1.234\t13 Tage 6 Stunden 47 Minuten")
-                                   << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (Schmiede)")
-                                   << QStringLiteral("Werkzeug\t\tSchmiede\t1\t\t1\t1234\t1234\t1234\t13 Tage 6 "
-                                                     "Stunden 47 Minuten\tZiel 1234\t19127");
+        QTest::newRow("77.5 minutes")
+            << QStringLiteral("5") << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t5\t5\t5\t1 Stunde 18 Minuten")
+            << QStringLiteral("Alles ist nach 1 Stunde 18 Minuten fertig (kritischer Pfad: Werkzeug)")
+            << QStringLiteral("Werkzeug\t\t\tSchmiede\t1\t\t\t\t1\t5\t5\t5\t1 Stunde 18 Minuten\tZiel 5\t78");
+        QTest::newRow("thousands")
+            << QStringLiteral("1234")
+            << QStringLiteral("Werkzeug\tSchmiede\t1\t—\t1\t1.234\t1.234\t1.234\t13 Tage 6 Stunden 47 Minuten")
+            << QStringLiteral("Alles ist nach 13 Tage 6 Stunden 47 Minuten fertig (kritischer Pfad: Werkzeug)")
+            << QStringLiteral("Werkzeug\t\t\tSchmiede\t1\t\t\t\t1\t1234\t1234\t1234\t13 Tage 6 "
+                              "Stunden 47 Minuten\tZiel 1234\t19127");
     }
 
     void durationsRoundedUpAndCopied()
@@ -676,20 +687,22 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t1\t5\t20\t20\t25 Minuten"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t1\t4\t10\t12\t12 Minuten"),
                 QStringLiteral("Mehl\tRohstoff\t\t\t\t\t12\t\t") }));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 25 Minuten fertig (Proviantlager)"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Alles ist nach 28 Minuten fertig (kritischer Pfad: Brot → Proviant)"));
 
         // Level 1: three times the cycles, and the times grow.
         QVERIFY(pickInTable(QStringLiteral("Brot"), TChainModel::Stufe, QStringLiteral("1")));
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t—\t1\t10\t10\t10\t30 Minuten"));
         QCOMPARE(cell(QStringLiteral("Mehl"), TChainModel::Bedarf), QStringLiteral("10"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 30 Minuten fertig (Backstube)"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Alles ist nach 35 Minuten fertig (kritischer Pfad: Brot → Proviant)"));
 
         // A buff doubles the bread, not the flour it takes.
         auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Brot"), TChainModel::Buff));
         QVERIFY(buffs);
         QCOMPARE(itemsOf(buffs),
             (QStringList{ QStringLiteral("—"), QStringLiteral("2-fach"), QStringLiteral("3-fach"),
-                QStringLiteral("4-fach"), QStringLiteral("5-fach") }));
+                QStringLiteral("4-fach"), QStringLiteral("5-fach"), QStringLiteral("Zweifach") }));
         QVERIFY(pick(buffs, QStringLiteral("2-fach")));
         QVERIFY(settled());
         QCOMPARE(shownRows().at(1), QStringLiteral("Brot\tBackstube\t1\t2-fach\t1\t5\t10\t10\t15 Minuten"));
@@ -752,7 +765,7 @@ private Q_SLOTS:
         // The copy says which goods come from stock.
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
-            QStringLiteral("Brot\tja\taus Lager\t\t\t\t\t10\t\t\tProviantlager 10\t"));
+            QStringLiteral("Brot\tja\talles\taus Lager\t\t\t\t\t\t\t10\t\t\tProviantlager 10\t"));
 
         // A screen reader finds a check box that is ticked; the target's row has none.
         QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(view);
@@ -1093,11 +1106,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("perHour");
         QTest::addColumn<QString>("summary");
         QTest::newRow("quantity") << false
-                                  << QStringLiteral("Alles ist nach 4 Minuten fertig (Mischer; ohne Kelterei: "
-                                                    "Produktionszeit nicht lesbar)");
+                                  << QStringLiteral("Laufzeit unbekannt (ohne Kelterei: Produktionszeit nicht lesbar)");
         QTest::newRow("per hour") << true
                                   << QStringLiteral("Für 4 Bowle pro Stunde arbeiten 2 Gebäude (ohne Kelterei: "
-                                                    "Produktionszeit nicht lesbar)");
+                                                    "Produktionszeit nicht lesbar); Engpass: Bowle (Mischer, 6,6 %)");
     }
 
     void unreadableCycleTimeNamed()
@@ -1234,7 +1246,9 @@ private Q_SLOTS:
         QVERIFY(ui()->chkKetteProStunde->isChecked());
         QCOMPARE(headers(), kPerHourHeader);
         QCOMPARE(shownRows(), rates);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral(
+                "Für 200 Proviant pro Stunde arbeiten 11 Gebäude; Engpass: Proviant (Proviantlager, 85,9 %)"));
         QCOMPARE(cell(QStringLiteral("Proviant"), TChainModel::Fuer), QStringLiteral("Ziel 200; Brunnen 6,19"));
         QCOMPARE(table()->index(0, TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
             QStringLiteral("Bedarf 206,19 pro Stunde für:\nZiel 200\nBrunnen 6,19"));
@@ -1244,13 +1258,15 @@ private Q_SLOTS:
         // The copy: plain numbers, the load without its sign, no minutes.
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
         const QString copied
-            = QStringList{ QStringLiteral("Ware\tLager\tGebäude\tStufe\tBuff\tAnzahl\tZyklen/h\tBedarf/h\tLeistung/h\t"
-                                          "Auslastung (%)\tFür"),
-                  QStringLiteral("Proviant\t\tProviantlager\t1\t\t5\t51,55\t206,19\t240\t85,9\tZiel 200; Brunnen 6,19"),
-                  QStringLiteral("Brot\t\tBäckerei\t1\t\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
-                  QStringLiteral("Wasser\t\tBrunnen\t1\t\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
-                  QStringLiteral("Mehl\t\tRohstoff\t\t\t\t\t41,24\t\t\tBäckerei 41,24"),
-                  QStringLiteral("Für 200 Proviant pro Stunde arbeiten 11 Gebäude") }
+            = QStringList{ QStringLiteral("Ware\tLager\tBestand\tGebäude\tStufe\tBuff\twer bufft\tBuff ab\tAnzahl\t"
+                                          "Zyklen/h\tBedarf/h\tLeistung/h\tAuslastung (%)\tFür"),
+                  QStringLiteral(
+                      "Proviant\t\t\tProviantlager\t1\t\t\t\t5\t51,55\t206,19\t240\t85,9\tZiel 200; Brunnen 6,19"),
+                  QStringLiteral("Brot\t\t\tBäckerei\t1\t\t\t\t5\t20,62\t103,1\t120\t85,9\tProviantlager 103,1"),
+                  QStringLiteral("Wasser\t\t\tBrunnen\t1\t\t\t\t1\t6,19\t61,86\t300\t20,6\tBäckerei 61,86"),
+                  QStringLiteral("Mehl\t\t\tRohstoff\t\t\t\t\t\t\t41,24\t\t\tBäckerei 41,24"),
+                  QStringLiteral(
+                      "Für 200 Proviant pro Stunde arbeiten 11 Gebäude; Engpass: Proviant (Proviantlager, 85,9 %)") }
                   .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
@@ -1261,7 +1277,9 @@ private Q_SLOTS:
             (QStringList{ QStringLiteral("Proviant\tProviantlager\t1\t—\t5\t50\t200\t240\t83,3 %"),
                 QStringLiteral("Brot\tBackstube\t3\t—\t2\t33,34\t100\t120\t83,3 %"),
                 QStringLiteral("Mehl\tRohstoff\t\t\t\t\t100\t\t") }));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Für 200 Proviant pro Stunde arbeiten 7 Gebäude"));
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral(
+                "Für 200 Proviant pro Stunde arbeiten 7 Gebäude; Engpass: Proviant (Proviantlager, 83,3 %)"));
 
         answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
         QVERIFY(settled());
@@ -1484,9 +1502,9 @@ private Q_SLOTS:
         // One producer left: nothing to choose.
         QVERIFY(!(table()->flags(table()->index(0, TChainModel::Gebaeude)) & Qt::ItemIsEditable));
         QCOMPARE(ui()->lblKetteSumme->text(),
-            QStringLiteral(
-                "Alles ist nach 12 Minuten fertig (Windmühle) · Wegen ungültiger Werte nicht berücksichtigt: "
-                "'Mühle'"));
+            QStringLiteral("Alles ist nach 12 Minuten fertig (kritischer Pfad: Mehl) · Wegen ungültiger Werte nicht "
+                           "berücksichtigt: "
+                           "'Mühle'"));
         QCOMPARE(ui()->lblKetteSumme->toolTip(),
             QStringLiteral("Ungültiger Wert in der Datenbank: zutat1_anzahl = 'zwei' (Produktionsgebäude 'Mühle')"));
         // The line still fits.
@@ -1510,7 +1528,8 @@ private Q_SLOTS:
         QVERIFY(settled());
         // The second mill makes four a cycle.
         QCOMPARE(shownRows().at(0), QStringLiteral("Mehl\tMühle (2)\t1\t—\t1\t2\t8\t8\t8 Minuten"));
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 8 Minuten fertig (Mühle (2))"));
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 8 Minuten fertig (kritischer Pfad: Mehl)"));
     }
 
     void levelsOfferedWhenEditing()
@@ -1588,7 +1607,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui()->btnKetteAbbrechen->isVisible());
         QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Proviant")).isEmpty());
         QCOMPARE(shownRows(), kWorkedExample);
-        QCOMPARE(ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 38 Minuten fertig (Bäckerei)"));
+        QCOMPARE(ui()->lblKetteSumme->text(), kWorkedExampleLine);
         QVERIFY(!ui()->btnKetteAbbrechen->isVisible());
     }
 
@@ -1747,17 +1766,18 @@ private Q_SLOTS:
             " 'Mehl' || char(13) || char(10) || 'fein', 1, 'Salz' || char(10) || 'grob', 1, 1);\n"));
         QVERIFY(calculate(QStringLiteral("2"), QStringLiteral("Brot")).isEmpty());
         QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
-        const QString expected
-            = QStringList{ kCopiedHeader, QStringLiteral("Brot\t\tOfen Nord\t1\t\t1\t2\t2\t2\t2 Minuten\tZiel 2\t2"),
-                  QStringLiteral("Mehl  fein\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
-                  QStringLiteral("Salz grob\t\tRohstoff\t\t\t\t\t2\t\t\tOfen Nord 2\t"),
-                  QStringLiteral("Alles ist nach 2 Minuten fertig (Ofen Nord)") }
-                  .join(QLatin1Char('\n'))
+        const QString expected = QStringList{ kCopiedHeader,
+            copiedRow(QStringLiteral("Brot\tOfen Nord\t1\t—\t1\t2\t2\t2\t2 Minuten"), QStringLiteral("Ziel 2"),
+                QStringLiteral("2")),
+            copiedRow(QStringLiteral("Mehl  fein\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Ofen Nord 2"), QString()),
+            copiedRow(QStringLiteral("Salz grob\tRohstoff\t\t\t\t\t2\t\t"), QStringLiteral("Ofen Nord 2"), QString()),
+            QStringLiteral("Alles ist nach 2 Minuten fertig (kritischer Pfad: Brot)") }
+                                     .join(QLatin1Char('\n'))
             + QLatin1Char('\n');
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(
-                line.count(QLatin1Char('\t')) == 11 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
+                line.count(QLatin1Char('\t')) == 14 || line.startsWith(QStringLiteral("Alles ist")), qPrintable(line));
     }
 
     // The picks take no value over 1,000 characters; nor does the chain's reading of every

@@ -102,6 +102,7 @@ void runOutBuff(Node &node, qint64 seconds, qint64 start, qint64 plain)
     start = std::max<qint64>(start, 0);
     node.out = plain;
     node.row.buffSeconds = seconds;
+    node.row.buffStart = start;
     node.buffedFirst = node.buffedEnd = 0;
     const std::optional<qint64> cycle = storedCycleSeconds(node.row.prodZeit);
     if (!cycle)
@@ -192,7 +193,9 @@ Producer chooseProducer(
     qint32 level = chosen->highestLevel;
     if (choice.level >= chosen->firstLevel && choice.level <= chosen->highestLevel)
         level = choice.level;
-    const qint32 buff = std::clamp(choice.buff, 1, kChainMaxBuff);
+    // A buff of the game database has the multiplier the database gives it.
+    const qint32 buff
+        = choice.buffName.isEmpty() ? std::clamp(choice.buff, 1, kChainMaxBuff) : std::max(choice.buff, 1);
     const qint32 count = std::clamp(choice.count, 1, kChainMaxCount);
 
     // The buff multiplies what a cycle yields, not what it takes.
@@ -205,6 +208,8 @@ Producer chooseProducer(
     node.row.prodZeit = catalogue.buildings().at(chosen->index).prodZeit;
     node.row.level = level;
     node.row.buff = buff;
+    node.row.buffName = choice.buffName;
+    node.row.buffBy = choice.buffName.isEmpty() ? 0 : choice.buffBy;
     node.row.count = count;
     if (choice.buffSeconds && buff > 1)
         runOutBuff(node, *choice.buffSeconds, choice.buffStart, plain);
@@ -519,10 +524,52 @@ ChainResult planQuantity(const ChainCatalogue &catalogue, const Targets &targets
 
 } // namespace
 
-ChainCatalogue::ChainCatalogue(QList<ChainBuilding> buildings) : m_buildings(std::move(buildings))
+ChainCatalogue::ChainCatalogue(QList<ChainBuilding> buildings, QList<ChainBuff> buffs)
+    : m_buildings(std::move(buildings))
 {
     for (qsizetype i = 0; i < m_buildings.size(); ++i)
         m_byGood[m_buildings.at(i).good].append(i);
+    setBuffs(std::move(buffs));
+}
+
+void ChainCatalogue::setBuffs(QList<ChainBuff> buffs)
+{
+    m_buffs = std::move(buffs);
+    m_buffByName.clear();
+    for (qsizetype i = 0; i < m_buffs.size(); ++i) {
+        if (!m_buffByName.contains(m_buffs.at(i).name))
+            m_buffByName.insert(m_buffs.at(i).name, i);
+    }
+}
+
+const ChainBuff *ChainCatalogue::buff(const QString &name) const
+{
+    const auto found = m_buffByName.constFind(name);
+    return found == m_buffByName.cend() ? nullptr : &m_buffs.at(*found);
+}
+
+QStringList ChainCatalogue::buffNames() const
+{
+    QStringList names;
+    for (qsizetype i = 0; i < m_buffs.size(); ++i) {
+        const ChainBuff &buff = m_buffs.at(i);
+        const std::optional<qint32> multiplier = parseWholeNumber(buff.multiplier);
+        if (m_buffByName.value(buff.name) == i && multiplier && *multiplier >= 1)
+            names.append(buff.name);
+    }
+    return names;
+}
+
+std::optional<ChainBuffEffect> ChainCatalogue::buffEffect(const QString &name, qint32 by) const
+{
+    const ChainBuff *found = buff(name);
+    if (!found || by < 0 || by > 2)
+        return std::nullopt;
+    const std::optional<qint32> multiplier = parseWholeNumber(found->multiplier);
+    const std::optional<qint32> minutes = parseWholeNumber(found->durations[by]);
+    if (!multiplier || *multiplier < 1 || !minutes || *minutes <= 0)
+        return std::nullopt;
+    return ChainBuffEffect{ *multiplier, qint64(*minutes) * 60 };
 }
 
 QStringList ChainCatalogue::producerNames(const QString &good) const
@@ -852,6 +899,18 @@ ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString
         check.lost.append({ ChainLostPart::Kind::Buff, QString(), choice.buff });
         check.inEffect.buff = 1;
     }
+    if (!choice.buffName.isEmpty() && !catalogue.buffEffect(choice.buffName, choice.buffBy)) {
+        // A buff the database no longer has, or that whom it names cannot give: no buff.
+        if (const ChainBuff *buff = catalogue.buff(choice.buffName);
+            buff && parseWholeNumber(buff->multiplier).value_or(0) >= 1)
+            check.lost.append({ ChainLostPart::Kind::BuffBy, choice.buffName, choice.buffBy });
+        else
+            check.lost.append({ ChainLostPart::Kind::BuffName, choice.buffName, 0 });
+        check.inEffect.buffName.clear();
+        check.inEffect.buffBy = 0;
+        check.inEffect.buffSeconds.reset();
+        check.inEffect.buffStart = 0;
+    }
     return check;
 }
 
@@ -860,8 +919,15 @@ QHash<QString, ChainChoice> chainChoicesInEffect(
 {
     QHash<QString, ChainChoice> inEffect;
     inEffect.reserve(choices.size());
-    for (auto it = choices.cbegin(); it != choices.cend(); ++it)
-        inEffect.insert(it.key(), checkChainChoice(catalogue, it.key(), it.value()).inEffect);
+    for (auto it = choices.cbegin(); it != choices.cend(); ++it) {
+        ChainChoice choice = checkChainChoice(catalogue, it.key(), it.value()).inEffect;
+        if (!choice.buffName.isEmpty()) {
+            const ChainBuffEffect effect = *catalogue.buffEffect(choice.buffName, choice.buffBy);
+            choice.buff = effect.multiplier;
+            choice.buffSeconds = effect.seconds;
+        }
+        inEffect.insert(it.key(), choice);
+    }
     return inEffect;
 }
 

@@ -35,13 +35,41 @@ struct ChainBuilding {
     bool operator==(const ChainBuilding &) const = default;
 };
 
-// All buildings in database order, looked up by the good they produce.
+// One row of foerderungen as stored, every value as text.
+struct ChainBuff {
+    QString name;
+    QString multiplier; // multiplikator
+    // dauer1 to dauer3: the buff's minutes when it is given by oneself, by a friend, by a
+    // friend with premium ("wer bufft", 0 to 2); "0" where there is no such buff.
+    QString durations[3];
+
+    bool operator==(const ChainBuff &) const = default;
+};
+
+// A buff of the game database as a chain counts it: its multiplier and how long it lasts.
+struct ChainBuffEffect {
+    qint32 multiplier = 1;
+    qint64 seconds = 0;
+};
+
+// All buildings in database order, looked up by the good they produce, and the general buffs
+// of the game database by name.
 class ChainCatalogue {
 public:
     ChainCatalogue() = default;
-    explicit ChainCatalogue(QList<ChainBuilding> buildings);
+    explicit ChainCatalogue(QList<ChainBuilding> buildings, QList<ChainBuff> buffs = {});
 
     const QList<ChainBuilding> &buildings() const { return m_buildings; }
+    // The buffs in the order they were given.
+    const QList<ChainBuff> &buffs() const { return m_buffs; }
+    void setBuffs(QList<ChainBuff> buffs);
+    // The names of the buffs whose multiplier can be read, in the order given, each once.
+    QStringList buffNames() const;
+    // The first buff of that name, none when there is none.
+    const ChainBuff *buff(const QString &name) const;
+    // What a buff of that name given by whom (0 to 2) does; none when there is no such buff,
+    // its multiplier cannot be read, or its duration for whom is 0 or cannot be read.
+    std::optional<ChainBuffEffect> buffEffect(const QString &name, qint32 by) const;
     // Positions in buildings() of the producers of good, in database order.
     QList<qsizetype> producers(const QString &good) const { return m_byGood.value(good); }
     // The names the page shows for the producers of good, in the same order: a building's
@@ -52,6 +80,8 @@ public:
 private:
     QList<ChainBuilding> m_buildings;
     QHash<QString, QList<qsizetype>> m_byGood;
+    QList<ChainBuff> m_buffs;
+    QHash<QString, qsizetype> m_buffByName;
 };
 
 // The user's choice for one produced good. An empty building means the first producer
@@ -135,7 +165,10 @@ struct ChainRow {
     qint32 highestLevel = 1; // ... to here
     QString prodZeit; // its stored cycle time as text
     qint32 level = 0;
-    qint32 buff = 1;
+    qint32 buff = 1; // the multiplier, also of a named buff
+    // A buff of the game database: its name and who gives it (empty: a k-fold buff or none).
+    QString buffName;
+    qint32 buffBy = 0;
     qint32 count = 1;
     qint64 cycles = 0;
     qint64 produced = 0;
@@ -168,6 +201,7 @@ struct ChainRow {
     // amount; per hour, what the buildings make per hour after it, in hundredths rounded down
     // (capacity is the buffed one).
     std::optional<qint64> buffSeconds;
+    qint64 buffStart = 0; // seconds after the good's first cycle begins
     qint64 buffedCycles = 0;
     std::optional<qint64> buffHolds;
     std::optional<qint64> capacityAfterBuff;
@@ -261,10 +295,14 @@ struct ChainLostPart {
         Building, // the chosen building does not make the good; its level goes with it
         Level, // the level lies outside the building's levels
         Buff, // a buff the page does not offer
+        BuffName, // a buff of the game database that it no longer has
+        BuffBy, // a buff of the game database whose duration given by whom is 0
     };
     Kind kind = Kind::Building;
-    QString building; // Building: the building chosen; Level: the building whose levels it left
-    qint32 value = 0; // Level: the level; Buff: the buff
+    // Building: the building chosen; Level: the building whose levels it left; BuffName and
+    // BuffBy: the buff's name.
+    QString building;
+    qint32 value = 0; // Level: the level; Buff: the buff; BuffBy: who gives it (0 to 2)
 };
 
 // A stored choice checked against the buildings of the database. The parts they no longer
@@ -274,7 +312,8 @@ struct ChainChoiceCheck {
     QList<ChainLostPart> lost;
 };
 ChainChoiceCheck checkChainChoice(const ChainCatalogue &catalogue, const QString &good, const ChainChoice &choice);
-// The choices in effect of a whole plan.
+// The choices in effect of a whole plan, a buff of the game database given as its multiplier
+// and its duration.
 QHash<QString, ChainChoice> chainChoicesInEffect(
     const ChainCatalogue &catalogue, const QHash<QString, ChainChoice> &choices);
 

@@ -105,7 +105,7 @@ bool Simulation::buffed(qsizetype good, qint64 second)
         return false;
     std::optional<qint64> &start = m_buffStart[size_t(good)];
     if (!start)
-        start = second;
+        start = add(second, std::max<qint64>(item.buffDelay, 0));
     return second >= *start && (!item.buffSeconds || second < add(*start, *item.buffSeconds));
 }
 
@@ -406,7 +406,8 @@ FinishResult Simulation::stuck() const
 
 } // namespace
 
-FinishInput finishInputOf(const ChainResult &chain, const ChainCatalogue &catalogue)
+FinishInput finishInputOf(
+    const ChainResult &chain, const ChainCatalogue &catalogue, const QHash<QString, ChainStock> &stock)
 {
     FinishInput input;
     if (chain.perHour)
@@ -420,8 +421,11 @@ FinishInput finishInputOf(const ChainResult &chain, const ChainCatalogue &catalo
         FinishGood good;
         good.good = row.good;
         good.target = row.target ? row.forTarget : 0;
+        const ChainStock onHand = stock.value(row.good);
+        const bool amount = onHand.kind == ChainStock::Kind::Amount && row.kind != ChainRow::Kind::Raw;
+        good.stock = amount ? std::max<qint64>(onHand.amount, 0) : row.fromStock;
         if (row.kind != ChainRow::Kind::Produced) {
-            good.unlimited = true;
+            good.unlimited = !amount;
             input.goods.append(good);
             continue;
         }
@@ -436,8 +440,10 @@ FinishInput finishInputOf(const ChainResult &chain, const ChainCatalogue &catalo
             const ChainBuilding &building = catalogue.buildings().at(catalogue.producers(row.good).at(producer));
             good.yield = mul(parseWholeNumber(building.goodsCount).value_or(0), row.level);
             good.buffedYield = mul(good.yield, row.buff);
-            if (row.buff > 1)
-                good.buffSeconds = std::nullopt;
+            if (row.buff > 1) {
+                good.buffSeconds = row.buffSeconds;
+                good.buffDelay = row.buffStart;
+            }
             const std::pair<const QString &, const QString &> ingredients[]
                 = { { building.ingredient1, building.ingredient1Count },
                       { building.ingredient2, building.ingredient2Count } };

@@ -31,11 +31,12 @@ struct FinishGood {
     std::optional<qint64> seconds; // none: the stored cycle time cannot be read
     QList<FinishIngredient> ingredients;
     // Pieces a cycle yields without and with the buff. A cycle yields with the buff when it
-    // starts while the buff runs: from buffStart (none: the start of the good's first cycle)
-    // for buffSeconds (none: for good).
+    // starts while the buff runs: from buffStart (none: buffDelay seconds after the start of
+    // the good's first cycle) for buffSeconds (none: for good).
     qint64 yield = 0;
     qint64 buffedYield = 0;
     std::optional<qint64> buffStart;
+    qint64 buffDelay = 0;
     std::optional<qint64> buffSeconds = 0;
     // At hand from the start: a number of pieces, or as many as are taken (raw materials,
     // goods taken from stock as a whole).
@@ -73,11 +74,15 @@ struct FinishResult {
 // minutes.
 inline constexpr qint64 kFinishMaxBatches = 5'000'000;
 
-// The input of a chain computed for a quantity, as computeChain() gave it from catalogue:
-// each produced good with its row's building, level, buff (for the whole run), count and
-// cycles; raw materials and goods from stock at hand as they are taken; the target quantity
-// on the target's row.
-FinishInput finishInputOf(const ChainResult &chain, const ChainCatalogue &catalogue);
+// The input of a chain computed for a quantity, as computePlan() or computeChain() gave it
+// from catalogue: each produced good with its row's building, level, buff (for the whole run,
+// or from its start after the good's first cycle for its duration), count and cycles; raw
+// materials and goods taken from stock as a whole at hand as they are taken; the pieces of
+// stock, the amount stock gives for the good (all of it at hand from the start, also beyond
+// what the chain takes of it) or else what the row says stock covers; what the targets ask of
+// a good on its row.
+FinishInput finishInputOf(
+    const ChainResult &chain, const ChainCatalogue &catalogue, const QHash<QString, ChainStock> &stock = {});
 
 // The earliest second at which every good's target pieces are done, or the reason there is
 // none. Asks cancel now and then and throws ChainCancelled when it answers true.

@@ -397,6 +397,58 @@ QList<calc::ChainBuilding> TdmMain::readAllBuildings(const QString &path, const 
     return buildings;
 }
 
+QList<calc::ChainBuff> TdmMain::readAllBuffs(const QString &path, const calc::ChainCancel &cancel)
+{
+    sqlite3 *db = nullptr;
+    const auto close = qScopeGuard([&db] { sqlite3_close_v2(db); });
+    if (sqlite3_open_v2(engineFileName(path).constData(), &db, kOpenFlags, nullptr) != SQLITE_OK)
+        throw engineFailure(db, path);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Statement statement(db, path, QStringLiteral("select * from foerderungen;"));
+    // The columns by name; a column the table lacks reads as empty.
+    static const QString columns[] = { QStringLiteral("name"), QStringLiteral("multiplikator"),
+        QStringLiteral("dauer1"), QStringLiteral("dauer2"), QStringLiteral("dauer3"), QStringLiteral("sondergebäude") };
+    constexpr int kSpecial = 5;
+    const int selected = statement.columns();
+    QList<int> field(selected, -1);
+    for (int column = 0; column < selected; ++column)
+        field[column] = int(std::find(std::begin(columns), std::end(columns), statement.name(column)) - columns);
+    QList<calc::ChainBuff> read;
+    SortedNames sorted(SortedNames::Ties::AsAdded);
+    while (statement.step()) {
+        if (cancel && read.size() % 4096 == 0 && cancel())
+            throw calc::ChainCancelled();
+        // Buffs that belong to a special building are not offered, as on page "Menge pro Buff".
+        bool special = false;
+        for (int column = 0; column < selected; ++column)
+            special = special || (field[column] == kSpecial && !statement.isEmptyText(column));
+        if (special)
+            continue;
+        calc::ChainBuff buff;
+        QString *values[] = { &buff.name, &buff.multiplier, &buff.durations[0], &buff.durations[1], &buff.durations[2],
+            nullptr, nullptr };
+        QStringList stored;
+        for (int column = 0; column < selected; ++column) {
+            stored.append(statement.text(column));
+            if (QString *value = values[field[column]])
+                *value = stored.constLast();
+        }
+        for (int column = 0; column < selected; ++column)
+            calc::checkStoredLength(statement.name(column), stored.at(column), kBuff + calc::quotedName(buff.name));
+        sorted.add(buff.name);
+        read.append(std::move(buff));
+    }
+    // In the order of the list of buffs; equal names in the order of the table.
+    QHash<QString, QList<qsizetype>> byName;
+    for (qsizetype i = read.size() - 1; i >= 0; --i)
+        byName[read.at(i).name].append(i);
+    QList<calc::ChainBuff> buffs;
+    buffs.reserve(read.size());
+    for (const QString &name : sorted.take())
+        buffs.append(read.at(byName[name].takeLast()));
+    return buffs;
+}
+
 void TdmMain::readBuildings(sqlite3 *db, const QString &path, const char *sql, const QStringList &values, Names names,
     QList<BuildingRow> &buildings, const calc::ChainCancel &cancel)
 {

@@ -18,17 +18,10 @@ class SortedNames;
 // One row of produktionsgebaeude as stored: the type the production chain reads too.
 using BuildingRow = calc::ChainBuilding;
 
-// One row of foerderungen as stored. The numbers stay the stored text: the calculations read
-// them and decide what a value that is no number means.
-struct BuffRow {
-    QString name;
-    QString multiplier; // multiplikator
-    // dauer1 to dauer3: the buff's minutes when it is given by oneself, by a friend, by a
-    // friend with premium ("wer bufft", 0 to 2); "0" where there is no such buff.
-    QString durations[3];
-
-    bool operator==(const BuffRow &) const = default;
-};
+// One row of foerderungen as stored: the type the production chain reads too. The numbers
+// stay the stored text: the calculations read them and decide what a value that is no number
+// means.
+using BuffRow = calc::ChainBuff;
 
 // Checks the whole numbers of a row that the pages read as counts, durations or levels: a
 // negative one is refused with the column's name.
@@ -80,6 +73,9 @@ public:
     // window's connection stays with the window. Asks cancel now and then and ends with
     // calc::ChainCancelled when it answers true.
     static QList<calc::ChainBuilding> readAllBuildings(const QString &path, const calc::ChainCancel &cancel);
+    // The general buffs (those of no special building) as the production chain offers them,
+    // in the order of page "Menge pro Buff"'s list, the same way.
+    static QList<calc::ChainBuff> readAllBuffs(const QString &path, const calc::ChainCancel &cancel);
 
 private:
     class Statement;

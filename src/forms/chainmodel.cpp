@@ -20,6 +20,8 @@ namespace {
 
 const QString kRohstoff = QStringLiteral("Rohstoff");
 const QString kAusLager = QStringLiteral("aus Lager");
+const QString kBestandHint = QStringLiteral(
+    "Bestand: so viele Stück sind schon da (leer: keine; \"alles\": ganz aus dem Lager, wie der Haken bei Lager)");
 
 QStringList buffTexts()
 {
@@ -56,10 +58,61 @@ constexpr qsizetype kConsumersShown = 4;
 // Between the consumers of a good: a comma would be read as the decimal comma of a rate.
 const QString kPartSeparator = QStringLiteral("; ");
 
+// A loop of goods that cannot start for want of a first piece: the stock of one of its goods
+// that lets the whole chain run, each amount tried by computing the chain and its finish anew
+// (a stock amount changes the cycles too). Pieces are found by doubling, then halving the
+// step between the last amount too small and the first enough; the first few goods of the
+// loop that are not all taken from stock are tried, in the order of the rows.
+std::optional<std::pair<QString, qint64>> loopStarter(const calc::ChainCatalogue &catalogue,
+    const QList<calc::ChainTarget> &targets, const QHash<QString, calc::ChainChoice> &choices,
+    const QHash<QString, calc::ChainStock> &stock, const QStringList &loop, const calc::ChainCancel &cancel)
+{
+    constexpr int kGoodsTried = 3;
+    constexpr int kDoublings = 40;
+    const auto runs = [&](const QString &good, qint64 amount) {
+        QHash<QString, calc::ChainStock> with = stock;
+        with.insert(good, calc::ChainStock{ calc::ChainStock::Kind::Amount, amount });
+        try {
+            const calc::ChainResult chain = calc::computePlan(catalogue, targets, choices, with, false, cancel);
+            return calc::computeFinish(calc::finishInputOf(chain, catalogue, with), cancel).reason
+                == calc::FinishResult::Reason::None;
+        } catch (const Failure &) {
+            return false;
+        }
+    };
+    int tried = 0;
+    for (const QString &good : loop) {
+        const calc::ChainStock onHand = stock.value(good);
+        if (onHand.kind == calc::ChainStock::Kind::All)
+            continue;
+        if (tried++ == kGoodsTried)
+            break;
+        qint64 low = onHand.kind == calc::ChainStock::Kind::Amount ? std::max<qint64>(onHand.amount, 0) : 0;
+        qint64 high = std::max<qint64>(1, low * 2);
+        bool found = false;
+        for (int step = 0; step < kDoublings && !found; ++step) {
+            if (runs(good, high)) {
+                found = true;
+            } else {
+                low = high;
+                high *= 2;
+            }
+        }
+        if (!found)
+            continue;
+        while (high - low > 1) {
+            const qint64 middle = low + (high - low) / 2;
+            (runs(good, middle) ? high : low) = middle;
+        }
+        return std::make_pair(good, high);
+    }
+    return std::nullopt;
+}
+
 bool isNumberColumn(int column, bool perHour)
 {
-    return column == TChainModel::Stufe || column == TChainModel::Anzahl || column == TChainModel::Zyklen
-        || column == TChainModel::Bedarf || column == TChainModel::Produziert
+    return column == TChainModel::Bestand || column == TChainModel::Stufe || column == TChainModel::Anzahl
+        || column == TChainModel::Zyklen || column == TChainModel::Bedarf || column == TChainModel::Produziert
         || (perHour && column == TChainModel::Laufzeit);
 }
 
@@ -81,12 +134,18 @@ TChainModel::~TChainModel()
         thread->wait();
 }
 
-void TChainModel::calculate(BuildingSource source, const QString &target, qint64 quantity, bool perHour)
+void TChainModel::calculate(
+    BuildingSource source, const QString &target, qint64 quantity, bool perHour, BuffSource buffs)
+{
+    calculatePlan(std::move(source), { calc::ChainTarget{ target, quantity } }, perHour, std::move(buffs));
+}
+
+void TChainModel::calculatePlan(BuildingSource source, QList<calc::ChainTarget> targets, bool perHour, BuffSource buffs)
 {
     clear();
     m_source = std::move(source);
-    m_target = target;
-    m_quantity = quantity;
+    m_buffSource = std::move(buffs);
+    m_targets = std::move(targets);
     if (perHour != m_perHour) {
         m_perHour = perHour;
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
@@ -148,6 +207,10 @@ void TChainModel::clear()
     m_hasResult = false;
     m_result = {};
     m_refusal.clear();
+    m_marked.clear();
+    m_bottleneck.clear();
+    m_finish.reset();
+    m_loopStart.reset();
     endResetModel();
     m_cancelled = false;
     Q_EMIT resultChanged();
@@ -166,48 +229,53 @@ void TChainModel::recompute(bool undoChoice)
     // at once, whatever the old one is still doing.
     // Buildings still to be read replace those read before, which the thread lets go of.
     auto outcome = std::make_shared<Outcome>();
-    QThread *thread
-        = QThread::create([source = m_source, catalogue = m_source ? std::exchange(m_catalogue, {}) : m_catalogue,
-                              target = m_target, quantity = m_quantity, perHour = m_perHour, choices = m_choices,
-                              stock = m_stock, flag = m_cancel, outcome]() mutable {
-              // Freeing the buildings of a large database takes a while: done here, not on the
-              // window's thread, whoever lets go of them last.
-              const auto release = qScopeGuard([&catalogue] { catalogue = {}; });
-              try {
-                  const auto cancelled = [&flag] { return flag->load(); };
-                  if (source) {
-                      catalogue = calc::ChainCatalogue(source(cancelled));
-                      // The list of goods may be older than the database.
-                      if (catalogue.producers(target).isEmpty())
-                          throw Failure(
-                              QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target)));
-                      outcome->catalogue = catalogue;
-                  }
-                  // A choice the buildings no longer allow stays in the plan; the chain takes the
-                  // defaults for its lost parts.
-                  const QHash<QString, calc::ChainChoice> inEffect = calc::chainChoicesInEffect(catalogue, choices);
-                  QSet<QString> allFromStock;
-                  for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
-                      if (it->kind == calc::ChainStock::Kind::All)
-                          allFromStock.insert(it.key());
-                  }
-                  outcome->result = perHour
-                      ? calc::computeChainPerHour(catalogue, target, quantity, inEffect, allFromStock, cancelled)
-                      : calc::computeChain(catalogue, target, quantity, inEffect, allFromStock, cancelled);
-              } catch (const calc::ChainCancelled &) {
-                  outcome->cancelled = true;
-              } catch (const calc::ChainLoopRefused &refused) {
-                  outcome->failure = refused.text();
-                  outcome->loop = refused.rows();
-              } catch (const Failure &failure) {
-                  outcome->failure = failure.text();
-                  outcome->failureDetail = failure.detail();
-              } catch (const std::bad_alloc &) {
-                  outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
-              } catch (const std::exception &error) {
-                  outcome->failure = QString::fromLocal8Bit(error.what());
-              }
-          });
+    QThread *thread = QThread::create([source = m_source, buffSource = m_buffSource,
+                                          catalogue = m_source ? std::exchange(m_catalogue, {}) : m_catalogue,
+                                          targets = m_targets, perHour = m_perHour, choices = m_choices,
+                                          stock = m_stock, flag = m_cancel, outcome]() mutable {
+        // Freeing the buildings of a large database takes a while: done here, not on the
+        // window's thread, whoever lets go of them last.
+        const auto release = qScopeGuard([&catalogue] { catalogue = {}; });
+        try {
+            const auto cancelled = [&flag] { return flag->load(); };
+            if (source) {
+                // Buffs not read again stay those read before.
+                QList<calc::ChainBuilding> buildings = source(cancelled);
+                QList<calc::ChainBuff> buffs = buffSource ? buffSource(cancelled) : catalogue.buffs();
+                catalogue = calc::ChainCatalogue(std::move(buildings), std::move(buffs));
+                // The list of goods may be older than the database.
+                for (const calc::ChainTarget &target : targets) {
+                    if (catalogue.producers(target.good).isEmpty())
+                        throw Failure(
+                            QStringLiteral("Kein Produktionsgebäude stellt %1 her").arg(calc::quotedName(target.good)));
+                }
+                outcome->catalogue = catalogue;
+            }
+            // A choice the buildings no longer allow stays in the plan; the chain takes the
+            // defaults for its lost parts.
+            const QHash<QString, calc::ChainChoice> inEffect = calc::chainChoicesInEffect(catalogue, choices);
+            outcome->result = calc::computePlan(catalogue, targets, inEffect, stock, perHour, cancelled);
+            if (!perHour) {
+                outcome->finish
+                    = calc::computeFinish(calc::finishInputOf(*outcome->result, catalogue, stock), cancelled);
+                if (outcome->finish->reason == calc::FinishResult::Reason::LoopStuck)
+                    outcome->loopStart
+                        = loopStarter(catalogue, targets, inEffect, stock, outcome->finish->goods, cancelled);
+            }
+        } catch (const calc::ChainCancelled &) {
+            outcome->cancelled = true;
+        } catch (const calc::ChainLoopRefused &refused) {
+            outcome->failure = refused.text();
+            outcome->loop = refused.rows();
+        } catch (const Failure &failure) {
+            outcome->failure = failure.text();
+            outcome->failureDetail = failure.detail();
+        } catch (const std::bad_alloc &) {
+            outcome->failure = QStringLiteral("Zu wenig Arbeitsspeicher");
+        } catch (const std::exception &error) {
+            outcome->failure = QString::fromLocal8Bit(error.what());
+        }
+    });
     thread->setParent(this);
     m_running = thread;
     QObject::connect(
@@ -246,6 +314,7 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
     if (readAnew) {
         m_catalogue = std::move(*outcome.catalogue);
         m_source = {};
+        m_buffSource = {};
     }
     const auto tell = qScopeGuard([this, readAnew] {
         if (readAnew)
@@ -253,6 +322,8 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
     });
     const bool undo = std::exchange(m_undoChoice, false);
     if (outcome.result) {
+        m_finish = std::move(outcome.finish);
+        m_loopStart = std::move(outcome.loopStart);
         show(std::move(*outcome.result));
         Q_EMIT busyChanged(false);
         return;
@@ -272,6 +343,7 @@ void TChainModel::finished(QThread *thread, Outcome outcome)
         m_stock = m_stockBefore;
         if (!m_result.rows.isEmpty())
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+        Q_EMIT planChanged();
     }
     m_cancelled = outcome.cancelled;
     Q_EMIT resultChanged();
@@ -285,6 +357,10 @@ void TChainModel::showRefusal(const QString &message, QList<calc::ChainRow> rows
     beginResetModel();
     m_hasResult = false;
     m_result = {};
+    m_marked.clear();
+    m_bottleneck.clear();
+    m_finish.reset();
+    m_loopStart.reset();
     m_result.perHour = m_perHour;
     m_result.rows = std::move(rows);
     m_refusal = message;
@@ -298,6 +374,7 @@ void TChainModel::show(calc::ChainResult result)
         beginResetModel();
         m_result = std::move(result);
         m_hasResult = true;
+        markRows();
         endResetModel();
         Q_EMIT resultChanged();
         return;
@@ -347,9 +424,40 @@ void TChainModel::show(calc::ChainResult result)
         first = end;
     }
     m_result = std::move(result);
+    markRows();
     if (!m_result.rows.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     Q_EMIT resultChanged();
+}
+
+QString TChainModel::markText() const
+{
+    return m_result.perHour ? QStringLiteral("Engpass, diese Gebäude sind am stärksten ausgelastet")
+                            : QStringLiteral("kritischer Pfad, bestimmt, wann alles fertig ist");
+}
+
+void TChainModel::markRows()
+{
+    m_marked.clear();
+    m_bottleneck.clear();
+    if (m_result.perHour) {
+        // The buildings that work hardest hold up the rate first.
+        const calc::ChainRow *highest = nullptr;
+        for (const calc::ChainRow &row : std::as_const(m_result.rows)) {
+            if (row.kind == calc::ChainRow::Kind::Produced && row.buildings
+                && (!highest || row.loadPermille > highest->loadPermille))
+                highest = &row;
+        }
+        if (highest) {
+            m_bottleneck = highest->good;
+            m_marked.insert(highest->good);
+        }
+        return;
+    }
+    if (m_finish && m_finish->reason == calc::FinishResult::Reason::None) {
+        for (const QString &good : std::as_const(m_finish->goods))
+            m_marked.insert(good);
+    }
 }
 
 void TChainModel::keepOrder(calc::ChainResult &result) const
@@ -423,14 +531,33 @@ QString TChainModel::summary() const
         ? QString()
         : QStringLiteral("ohne %1: Produktionszeit nicht lesbar").arg(unreadable.join(QStringLiteral(", ")));
     if (m_result.perHour) {
-        QString line = QStringLiteral("Für ") + chaintexts::numberText(m_quantity) + QLatin1Char(' ') + m_target
+        QStringList targets;
+        for (const calc::ChainTarget &target : m_targets)
+            targets.append(chaintexts::numberText(target.amount) + QLatin1Char(' ') + target.good);
+        const QString last = targets.isEmpty() ? QString() : targets.takeLast();
+        QString line = QStringLiteral("Für ")
+            + (targets.isEmpty() ? last : targets.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last)
             + QStringLiteral(" pro Stunde ")
             + (m_result.buildings == 1 ? QStringLiteral("arbeitet ") : QStringLiteral("arbeiten "))
             + chaintexts::numberText(m_result.buildings) + QStringLiteral(" Gebäude");
         if (!without.isEmpty())
             line += QStringLiteral(" (") + without + QLatin1Char(')');
+        if (!m_bottleneck.isEmpty()) {
+            for (const calc::ChainRow &row : m_result.rows) {
+                if (row.good == m_bottleneck) {
+                    line += QStringLiteral("; Engpass: ") + row.good + QStringLiteral(" (") + row.building
+                        + QStringLiteral(", ") + chaintexts::loadText(row.loadPermille) + QStringLiteral(" %)");
+                    break;
+                }
+            }
+        }
         return line;
     }
+    // The finish time needs every cycle time; the line names the buildings without one.
+    if (!without.isEmpty())
+        return QStringLiteral("Laufzeit unbekannt (") + without + QLatin1Char(')');
+    if (m_finish)
+        return finishLine();
     if (m_result.longest < 0)
         return without.isEmpty() ? QString() : QStringLiteral("Laufzeit unbekannt (") + without + QLatin1Char(')');
     const calc::ChainRow &row = m_result.rows.at(m_result.longest);
@@ -440,6 +567,49 @@ QString TChainModel::summary() const
     if (duration.isEmpty())
         return QStringLiteral("Alles ist sofort fertig") + building;
     return QStringLiteral("Alles ist nach ") + duration + QStringLiteral(" fertig") + building;
+}
+
+QString TChainModel::finishLine() const
+{
+    using Reason = calc::FinishResult::Reason;
+    const QStringList &goods = m_finish->goods;
+    const QString listed = goods.join(QStringLiteral(", "));
+    switch (m_finish->reason) {
+    case Reason::None: {
+        const QString duration = calc::chainDurationText(m_finish->seconds);
+        QString line = duration.isEmpty() ? QStringLiteral("Alles ist sofort fertig")
+                                          : QStringLiteral("Alles ist nach ") + duration + QStringLiteral(" fertig");
+        if (!goods.isEmpty())
+            line += QStringLiteral(" (kritischer Pfad: ") + goods.join(QStringLiteral(" → ")) + QLatin1Char(')');
+        return line;
+    }
+    case Reason::NoTarget:
+        return QStringLiteral("Nichts herzustellen: der Bestand deckt jedes Ziel");
+    case Reason::CycleTime:
+        return QStringLiteral("Fertigstellung unbekannt: die Produktionszeit für ") + listed
+            + QStringLiteral(" ist nicht lesbar");
+    case Reason::LoopStuck: {
+        QString line = QStringLiteral("Keine Fertigstellung: ") + listed
+            + QStringLiteral(" brauchen einander, und keine davon kann anfangen.");
+        if (m_loopStart)
+            line += QStringLiteral(" Mit ") + chaintexts::numberText(m_loopStart->second) + QLatin1Char(' ')
+                + m_loopStart->first + QStringLiteral(" im Bestand läuft die Kette.");
+        else
+            line += QStringLiteral(" Ein Bestand einer dieser Waren oder eine davon aus Lager lässt sie anlaufen.");
+        return line;
+    }
+    case Reason::NotEnough:
+        if (goods.size() >= 2)
+            return QStringLiteral("Keine Fertigstellung: ") + goods.at(1)
+                + QStringLiteral(" reicht nicht für alle Zyklen von ") + goods.at(0);
+        return QStringLiteral("Keine Fertigstellung: es wird zu wenig ") + listed
+            + QStringLiteral(" für die Ziele hergestellt");
+    case Reason::TooMuchWork:
+        return QStringLiteral("Keine Fertigstellung: zu viele Zyklen, um sie nacheinander durchzugehen");
+    case Reason::TooLarge:
+        return QStringLiteral("Keine Fertigstellung: eine Menge der Berechnung ist zu groß");
+    }
+    return QString();
 }
 
 QString TChainModel::tabSeparated() const
@@ -460,17 +630,21 @@ QString TChainModel::tabSeparated() const
     for (const calc::ChainRow &row : m_result.rows) {
         cells.clear();
         for (int column = 0; column < ColumnCount; ++column) {
-            if (column == Lager)
+            if (column == Lager) {
                 cells << (!row.target && fromStockAll(row.good) ? QStringLiteral("ja") : QString());
-            else if (column == Fuer)
-                cells << copiedCell(consumersOf(row, false).join(kPartSeparator));
-            else if (m_perHour && column == Laufzeit)
+            } else if (column == Fuer) {
+                QStringList parts = consumersOf(row, false);
+                if (const QString stock = fromStockText(row, false); !stock.isEmpty())
+                    parts.prepend(stock);
+                cells << copiedCell(parts.join(kPartSeparator));
+            } else if (m_perHour && column == Laufzeit) {
                 cells << (row.buildings ? chaintexts::loadText(row.loadPermille) : QString());
-            else if (column == Buff)
-                cells << (row.kind == calc::ChainRow::Kind::Produced && row.buff > 1 ? cellText(row, column)
+            } else if (column == Buff) {
+                cells << (row.kind == calc::ChainRow::Kind::Produced && row.buff > 1 ? copiedCell(cellText(row, column))
                                                                                      : QString());
-            else
+            } else {
                 cells << copiedCell(cellText(row, column, false));
+            }
         }
         if (!m_perHour) {
             cells << (row.kind == calc::ChainRow::Kind::Produced && row.seconds
@@ -505,8 +679,14 @@ QStringList TChainModel::consumersOf(const calc::ChainRow &row, bool grouped) co
     // "Ziel 20" on the target's row first, then each consumer's building and amount. A
     // building name that stands for two consumers gets its good added.
     QStringList parts;
-    if (row.target)
+    if (row.target && (m_targets.size() <= 1 || row.forTargets.isEmpty())) {
         parts << QStringLiteral("Ziel ") + amountText(row.forTarget, grouped);
+    } else if (row.target) {
+        // Each target that names the good, with its good: which target takes how much.
+        for (const calc::ChainTargetPart &part : row.forTargets)
+            parts << QStringLiteral("Ziel ") + m_targets.value(part.target).good + QLatin1Char(' ')
+                    + amountText(part.amount, grouped);
+    }
     QHash<QString, int> names;
     for (const calc::ChainUse &use : row.uses)
         ++names[use.building];
@@ -519,6 +699,25 @@ QStringList TChainModel::consumersOf(const calc::ChainRow &row, bool grouped) co
     return parts;
 }
 
+QString TChainModel::fromStockText(const calc::ChainRow &row, bool grouped) const
+{
+    // Only a number of pieces on hand: a good taken from stock as a whole says so in Gebäude.
+    if (m_perHour || row.fromStock <= 0 || m_stock.value(row.good).kind != calc::ChainStock::Kind::Amount)
+        return QString();
+    return QStringLiteral("aus Bestand ") + amountText(row.fromStock, grouped);
+}
+
+QString TChainModel::buffHoldsText(const calc::ChainRow &row) const
+{
+    if (!m_perHour || !row.buffSeconds || !row.capacity || !row.capacityAfterBuff || !m_refusal.isEmpty())
+        return QString();
+    const QString holds = row.buffHolds && *row.buffHolds > 0
+        ? QStringLiteral(" für ") + calc::chainDurationText(*row.buffHolds)
+        : QString();
+    return QStringLiteral("Mit Buff %1 pro Stunde%2, danach %3 pro Stunde")
+        .arg(chaintexts::rateText(*row.capacity), holds, chaintexts::rateText(*row.capacityAfterBuff));
+}
+
 QString TChainModel::cellText(const calc::ChainRow &row, int column, bool grouped) const
 {
     using Kind = calc::ChainRow::Kind;
@@ -529,6 +728,8 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
     // The check box of column Lager has no text of its own.
     if (column == Lager)
         return QString();
+    if (column == Bestand)
+        return chaintexts::stockText(m_stock.value(row.good), grouped);
     // The goods of a refused loop have their choices, but no figures.
     const bool figures = m_refusal.isEmpty();
     if (column == Bedarf)
@@ -536,7 +737,9 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
     if (column == Fuer) {
         if (!figures)
             return QString();
-        const QStringList parts = consumersOf(row, grouped);
+        QStringList parts = consumersOf(row, grouped);
+        if (const QString stock = fromStockText(row, grouped); !stock.isEmpty())
+            parts.prepend(stock);
         if (parts.size() <= kConsumersShown)
             return parts.join(kPartSeparator);
         return QStringList(parts.mid(0, kConsumersShown)).join(kPartSeparator)
@@ -566,7 +769,11 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
     case Stufe:
         return QString::number(row.level);
     case Buff:
-        return chaintexts::buffText(row.buff);
+        return row.buffName.isEmpty() ? chaintexts::buffText(row.buff) : row.buffName;
+    case WerBufft:
+        return row.buffName.isEmpty() ? QString() : chaintexts::buffByText(row.buffBy);
+    case BuffAb:
+        return row.buffName.isEmpty() ? QString() : chaintexts::buffStartText(row.buffStart);
     case Anzahl:
         return number(row.count);
     case Zyklen:
@@ -577,6 +784,38 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
         return row.seconds ? calc::chainDurationText(*row.seconds) : QString();
     default:
         return QString();
+    }
+}
+
+QVariant TChainModel::sortValue(const calc::ChainRow &row, int column) const
+{
+    const bool produced = row.kind == calc::ChainRow::Kind::Produced && m_refusal.isEmpty();
+    const auto optional = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
+    switch (column) {
+    case Lager:
+        return row.target ? QVariant() : QVariant(fromStockAll(row.good) ? 1 : 0);
+    case Stufe:
+        return produced ? QVariant(row.level) : QVariant();
+    case Buff:
+        return produced ? QVariant(row.buff) : QVariant();
+    case Anzahl:
+        if (!produced)
+            return {};
+        return m_perHour ? optional(row.buildings) : QVariant(row.count);
+    case Zyklen:
+        return produced ? QVariant(row.cycles) : QVariant();
+    case Bedarf:
+        return m_refusal.isEmpty() ? QVariant(row.demand) : QVariant();
+    case Produziert:
+        if (!produced)
+            return {};
+        return m_perHour ? optional(row.capacity) : QVariant(row.produced);
+    case Laufzeit:
+        if (!produced)
+            return {};
+        return m_perHour ? (row.buildings ? QVariant(row.loadPermille) : QVariant()) : optional(row.seconds);
+    default:
+        return cellText(row, column);
     }
 }
 
@@ -605,35 +844,73 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
         if (column == Stufe)
             return calc::levelTexts(row.firstLevel, row.highestLevel);
         if (column == Buff)
-            return buffTexts();
+            return buffTexts() + m_catalogue.buffNames();
+        if (column == WerBufft) {
+            // Only who can give the buff: a duration of 0 means there is no such buff.
+            QStringList whom;
+            for (qint32 by = 0; by <= 2; ++by) {
+                if (m_catalogue.buffEffect(row.buffName, by))
+                    whom << chaintexts::buffByText(by);
+            }
+            return whom;
+        }
         return {};
+    case SortRole:
+        return sortValue(row, column);
+    case MarkRole:
+        return m_marked.contains(row.good);
     case Qt::TextAlignmentRole:
         if (isNumberColumn(column, m_perHour))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::FontRole:
-        if (row.target && column == Ware) {
+        if ((row.target && column == Ware) || m_marked.contains(row.good)) {
             QFont font;
             font.setBold(true);
             return font;
         }
         return {};
     case Qt::ToolTipRole:
+        if (column == Ware && m_marked.contains(row.good))
+            return row.good + QStringLiteral(": ") + markText();
+        if (column == Bestand) {
+            if (m_perHour && m_stock.value(row.good).kind == calc::ChainStock::Kind::Amount)
+                return QStringLiteral("Pro Stunde zählt ein Bestand in Stück nicht: was einmal auf Lager liegt, ist "
+                                      "keine Rate, und die Gebäude müssen auch ohne ihn mithalten.");
+            return kBestandHint;
+        }
+        if (column == Produziert && !buffHoldsText(row).isEmpty())
+            return buffHoldsText(row);
+        if (column == Buff && !m_perHour && m_refusal.isEmpty() && row.buffSeconds
+            && row.kind == calc::ChainRow::Kind::Produced)
+            return QStringLiteral("%1 von %2 Zyklen mit Buff")
+                .arg(chaintexts::numberText(row.buffedCycles), chaintexts::numberText(row.cycles));
         if (column == Laufzeit && row.kind == calc::ChainRow::Kind::Produced && !calc::storedCycleSeconds(row.prodZeit))
             return QStringLiteral("Die Produktionszeit '%1' von '%2' ist nicht lesbar.")
                 .arg(row.prodZeit, row.building);
         if (column == Lager && !row.target)
             return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
         if (column == Fuer && m_refusal.isEmpty()) {
+            const QString stock = fromStockText(row);
             return QStringLiteral("Bedarf ") + amountText(row.demand)
                 + (m_perHour ? QStringLiteral(" pro Stunde für:\n") : QStringLiteral(" für:\n"))
-                + consumersOf(row).join(QLatin1Char('\n'));
+                + consumersOf(row).join(QLatin1Char('\n'))
+                + (stock.isEmpty() ? QString() : QStringLiteral("\ndavon ") + stock);
         }
         return {};
     case Qt::AccessibleTextRole:
-        // A screen reader reads the whole list, also where the cell shows only its start.
-        if (column == Fuer && m_refusal.isEmpty())
-            return consumersOf(row).join(kPartSeparator);
+        // A screen reader reads the whole list, also where the cell shows only its start, and
+        // hears that a row is marked where the eye sees it bold.
+        if (column == Fuer && m_refusal.isEmpty()) {
+            QStringList parts = consumersOf(row);
+            if (const QString stock = fromStockText(row); !stock.isEmpty())
+                parts.prepend(stock);
+            return parts.join(kPartSeparator);
+        }
+        if (column == Ware && m_marked.contains(row.good))
+            return row.good + QStringLiteral(", ") + markText();
+        if (column == Produziert && !buffHoldsText(row).isEmpty())
+            return cellText(row, column) + QStringLiteral(", ") + buffHoldsText(row);
         return {};
     default:
         return {};
@@ -642,13 +919,14 @@ QVariant TChainModel::data(const QModelIndex &index, int role) const
 
 QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"),
-        QStringLiteral("Stufe"), QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"),
-        QStringLiteral("Bedarf"), QStringLiteral("Produziert"), QStringLiteral("Laufzeit"), QStringLiteral("Für") };
-    static const QStringList perHourHeaders
-        = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Gebäude"), QStringLiteral("Stufe"),
-              QStringLiteral("Buff"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen/h"), QStringLiteral("Bedarf/h"),
-              QStringLiteral("Leistung/h"), QStringLiteral("Auslastung"), QStringLiteral("Für") };
+    static const QStringList headers = { QStringLiteral("Ware"), QStringLiteral("Lager"), QStringLiteral("Bestand"),
+        QStringLiteral("Gebäude"), QStringLiteral("Stufe"), QStringLiteral("Buff"), QStringLiteral("wer bufft"),
+        QStringLiteral("Buff ab"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen"), QStringLiteral("Bedarf"),
+        QStringLiteral("Produziert"), QStringLiteral("Laufzeit"), QStringLiteral("Für") };
+    static const QStringList perHourHeaders = { QStringLiteral("Ware"), QStringLiteral("Lager"),
+        QStringLiteral("Bestand"), QStringLiteral("Gebäude"), QStringLiteral("Stufe"), QStringLiteral("Buff"),
+        QStringLiteral("wer bufft"), QStringLiteral("Buff ab"), QStringLiteral("Anzahl"), QStringLiteral("Zyklen/h"),
+        QStringLiteral("Bedarf/h"), QStringLiteral("Leistung/h"), QStringLiteral("Auslastung"), QStringLiteral("Für") };
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
@@ -671,6 +949,14 @@ QVariant TChainModel::headerData(int section, Qt::Orientation orientation, int r
     }
     if (role == Qt::ToolTipRole && section == Lager)
         return QStringLiteral("aus Lager: aus dem Vorrat nehmen, nicht herstellen");
+    if (role == Qt::ToolTipRole && section == Bestand)
+        return kBestandHint;
+    if (role == Qt::ToolTipRole && section == Buff)
+        return QStringLiteral("Ein k-facher Buff für die ganze Zeit, oder ein Buff der Spieldatenbank, der abläuft");
+    if (role == Qt::ToolTipRole && section == WerBufft)
+        return QStringLiteral("Wer den Buff der Spieldatenbank gibt: davon hängt ab, wie lange er hält");
+    if (role == Qt::ToolTipRole && section == BuffAb)
+        return QStringLiteral("Wann der Buff beginnt, nach dem Start des ersten Zyklus der Ware (Stunden:Minuten)");
     if (role == Qt::ToolTipRole && section == Fuer)
         return QStringLiteral("Wer wie viel von der Ware braucht: das Ziel und die Gebäude der Kette");
     return {};
@@ -685,7 +971,12 @@ Qt::ItemFlags TChainModel::flags(const QModelIndex &index) const
     const int column = index.column();
     if (column == Lager && !row.target)
         result |= Qt::ItemIsUserCheckable;
+    // Stock for every good a building makes, also one from stock already.
+    if (column == Bestand && row.kind != calc::ChainRow::Kind::Raw)
+        result |= Qt::ItemIsEditable;
     const bool produced = row.kind == calc::ChainRow::Kind::Produced;
+    if (produced && !row.buffName.isEmpty() && (column == WerBufft || column == BuffAb))
+        result |= Qt::ItemIsEditable;
     // Per hour the number of buildings is what the chain works out, not a choice.
     if (produced && (column == Stufe || column == Buff || (column == Anzahl && !m_perHour)))
         result |= Qt::ItemIsEditable;
@@ -728,6 +1019,20 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
         if (m_choices.contains(row.good))
             m_choices.insert(
                 row.good, calc::checkChainChoice(m_catalogue, row.good, m_choices.value(row.good)).inEffect);
+    } else if (role == Qt::EditRole && column == Bestand) {
+        if (row.kind == calc::ChainRow::Kind::Raw)
+            return false;
+        const std::optional<calc::ChainStock> stock = chaintexts::stockOfText(value.toString());
+        // A target is always made: all of it from stock is no target.
+        if (!stock || (row.target && stock->kind == calc::ChainStock::Kind::All))
+            return false;
+        if (stock->kind == calc::ChainStock::Kind::None)
+            m_stock.remove(row.good);
+        else
+            m_stock.insert(row.good, *stock);
+        if (m_choices.contains(row.good))
+            m_choices.insert(
+                row.good, calc::checkChainChoice(m_catalogue, row.good, m_choices.value(row.good)).inEffect);
     } else if (role == Qt::EditRole) {
         if (row.kind != calc::ChainRow::Kind::Produced)
             return false;
@@ -754,10 +1059,41 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
             break;
         }
         case Buff:
-            if (chaintexts::buffOfText(text) == 0)
+            if (chaintexts::buffOfText(text) != 0) {
+                choice.buff = chaintexts::buffOfText(text);
+                choice.buffName.clear();
+                choice.buffBy = 0;
+                choice.buffStart = 0;
+                choice.buffSeconds.reset();
+            } else if (m_catalogue.buffNames().contains(text)) {
+                // A buff of the database: given by the first who can give it, from the start.
+                if (text != choice.buffName) {
+                    choice.buffBy = 0;
+                    while (choice.buffBy < 2 && !m_catalogue.buffEffect(text, choice.buffBy))
+                        ++choice.buffBy;
+                    choice.buffStart = 0;
+                }
+                choice.buffName = text;
+                choice.buff = 1;
+                choice.buffSeconds.reset();
+            } else {
                 return false;
-            choice.buff = chaintexts::buffOfText(text);
+            }
             break;
+        case WerBufft: {
+            const qint32 by = chaintexts::buffByOfText(text);
+            if (choice.buffName.isEmpty() || !m_catalogue.buffEffect(choice.buffName, by))
+                return false;
+            choice.buffBy = by;
+            break;
+        }
+        case BuffAb: {
+            const std::optional<qint64> start = chaintexts::buffStartOfText(text);
+            if (choice.buffName.isEmpty() || !start)
+                return false;
+            choice.buffStart = *start;
+            break;
+        }
         case Anzahl: {
             if (m_perHour)
                 return false;
@@ -782,6 +1118,7 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
         m_stockBefore = stockBefore;
     }
     recompute(true);
+    Q_EMIT planChanged();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/chain.h"
+#include "calc/finishtime.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // The rows of a production chain for the view of page "Produktionskette", with the user's
 // choices per good (building, level, buff, number of buildings, "aus Lager"). The choices
@@ -23,9 +26,31 @@ class TChainModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Ware, Lager, Gebaeude, Stufe, Buff, Anzahl, Zyklen, Bedarf, Produziert, Laufzeit, Fuer, ColumnCount };
+    enum Column {
+        Ware,
+        Lager,
+        Bestand,
+        Gebaeude,
+        Stufe,
+        Buff,
+        WerBufft,
+        BuffAb,
+        Anzahl,
+        Zyklen,
+        Bedarf,
+        Produziert,
+        Laufzeit,
+        Fuer,
+        ColumnCount
+    };
     // The texts an editor offers for a cell (producers, levels, buffs).
     static constexpr int OptionsRole = Qt::UserRole;
+    // What a column sorts by: numbers as numbers, texts as shown (a QSortFilterProxyModel with
+    // this sort role sorts every column right).
+    static constexpr int SortRole = Qt::UserRole + 1;
+    // Whether the row is marked: a good on the critical path of the finish time, or per hour
+    // the bottleneck.
+    static constexpr int MarkRole = Qt::UserRole + 2;
 
     explicit TChainModel(QObject *parent = nullptr);
 
@@ -33,11 +58,21 @@ public:
     // so that reading a large database does not hold up the window, and asks cancel now and
     // then.
     using BuildingSource = std::function<QList<calc::ChainBuilding>(const calc::ChainCancel &cancel)>;
+    // Where a computation takes the buffs of the game database from, read with the buildings.
+    // Without one, the buffs read before stay.
+    using BuffSource = std::function<QList<calc::ChainBuff>(const calc::ChainCancel &cancel)>;
     // Computes the chain of quantity pieces of target from the buildings source gives, or with
     // perHour of a steady rate of quantity pieces an hour. The table is emptied at once; a
     // failure, also in reading the buildings or of a target no building makes, leaves it empty
     // and is shown as the failure message.
-    void calculate(BuildingSource source, const QString &target, qint64 quantity, bool perHour = false);
+    void calculate(
+        BuildingSource source, const QString &target, qint64 quantity, bool perHour = false, BuffSource buffs = {});
+    // Computes the chain of all targets together, as one chain: the amounts are pieces, or
+    // with perHour pieces per hour. As calculate() otherwise. For a quantity, the finish time
+    // follows on the same thread.
+    void calculatePlan(BuildingSource source, QList<calc::ChainTarget> targets, bool perHour, BuffSource buffs = {});
+    // The targets of the last calculatePlan() or calculate().
+    const QList<calc::ChainTarget> &targets() const { return m_targets; }
     // Whether the table shows rates per hour (from the last calculate()).
     bool perHour() const { return m_perHour; }
     // The plan: the user's choices per good and the goods taken from stock, kept across runs.
@@ -59,10 +94,11 @@ public:
     // Ends the running computation: a new chain leaves the table empty, a new choice is undone.
     void cancel();
 
-    // When everything is done: "Alles ist nach <duration> fertig (<building>)", with the
-    // duration of the row that takes longest, rounded up to the minute; per hour, how many
-    // buildings work for the target rate. Either names the buildings whose cycle time cannot
-    // be read. Empty without result.
+    // When everything is done: "Alles ist nach <duration> fertig (kritischer Pfad: <goods>)",
+    // the earliest moment the last target piece is made, rounded up to the minute, and the
+    // goods that decide it; or why no such moment can be given. Per hour, how many buildings
+    // work for the target rates, and the bottleneck. Either names the buildings whose cycle
+    // time cannot be read. Empty without result.
     QString summary() const;
     // What the page's status line shows: the summary, and the producers left out because of
     // faulty data; or that the last computation was cancelled.
@@ -92,6 +128,8 @@ Q_SIGNALS:
     void resultChanged();
     // A computation started or ended (done, failed, cancelled or superseded by none).
     void busyChanged(bool busy);
+    // The player changed a choice or a stock amount in the table.
+    void planChanged();
 
 private:
     // What a computation on its thread comes back with.
@@ -104,6 +142,10 @@ private:
         bool cancelled = false;
         // The buildings read for this computation.
         std::optional<calc::ChainCatalogue> catalogue;
+        // For a quantity: when it is all done, and, for a loop that cannot start, the stock
+        // that lets the chain run (good and pieces), where one was found.
+        std::optional<calc::FinishResult> finish;
+        std::optional<std::pair<QString, qint64>> loopStart;
     };
 
     bool applyChoice(const QModelIndex &index, const QVariant &value, int role);
@@ -125,16 +167,28 @@ private:
     void keepOrder(calc::ChainResult &result) const;
     // The text of a cell; numbers with group dots where grouped, as the view shows them.
     QString cellText(const calc::ChainRow &row, int column, bool grouped = true) const;
+    // What a cell sorts by (SortRole): its number, or its text; nothing for an empty cell.
+    QVariant sortValue(const calc::ChainRow &row, int column) const;
     // Who takes how much of a good, the target first: "Ziel 20", "Schmiede 12,5".
     QStringList consumersOf(const calc::ChainRow &row, bool grouped = true) const;
     // An amount of the table: pieces, or per hour hundredths of them.
     QString amountText(qint64 amount, bool grouped = true) const;
+    // "aus Bestand 150" where a stock amount covers some of the row's demand; empty otherwise.
+    QString fromStockText(const calc::ChainRow &row, bool grouped = true) const;
+    // The line of the finish time, or why there is none.
+    QString finishLine() const;
+    // Per hour: what the buffed capacity of a row is and how long it holds; empty otherwise.
+    QString buffHoldsText(const calc::ChainRow &row) const;
+    // Marks the rows of the critical path, or per hour the bottleneck.
+    void markRows();
+    // What a mark means: "kritischer Pfad …" or "Engpass …".
+    QString markText() const;
 
     // The buildings are read by the first computation after calculate(), until then from source.
     BuildingSource m_source;
+    BuffSource m_buffSource;
     calc::ChainCatalogue m_catalogue;
-    QString m_target;
-    qint64 m_quantity = 0;
+    QList<calc::ChainTarget> m_targets;
     bool m_perHour = false;
     bool m_hasResult = false;
     calc::ChainResult m_result;
@@ -142,6 +196,12 @@ private:
     QHash<QString, calc::ChainChoice> m_choices;
     QHash<QString, calc::ChainStock> m_stock;
     QHash<QString, calc::ChainChoice> m_toldLost;
+    // The goods of the rows marked (MarkRole).
+    QSet<QString> m_marked;
+    std::optional<calc::FinishResult> m_finish;
+    std::optional<std::pair<QString, qint64>> m_loopStart;
+    // Per hour: the good of the row with the highest load; empty for none.
+    QString m_bottleneck;
 
     QThread *m_running = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;

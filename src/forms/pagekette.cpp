@@ -26,7 +26,7 @@ namespace {
 
 // The widths of the chain's columns, Ware to Laufzeit, before any chain is shown; column Für
 // takes the rest.
-constexpr int kChainColumnWidths[] = { 115, 45, 120, 45, 55, 55, 60, 70, 75, 130 };
+constexpr int kChainColumnWidths[] = { 115, 45, 60, 120, 45, 55, 60, 50, 55, 60, 70, 75, 130 };
 
 } // namespace
 
@@ -182,8 +182,8 @@ void TPageKette::fitChainColumns()
     if (ui->tvKette->model() != m_chain || !ui->tvKette->isVisible())
         return;
     QHeaderView *header = ui->tvKette->horizontalHeader();
-    for (const int column : { TChainModel::Stufe, TChainModel::Anzahl, TChainModel::Zyklen, TChainModel::Bedarf,
-             TChainModel::Produziert, TChainModel::Laufzeit }) {
+    for (const int column : { TChainModel::Bestand, TChainModel::Stufe, TChainModel::Anzahl, TChainModel::Zyklen,
+             TChainModel::Bedarf, TChainModel::Produziert, TChainModel::Laufzeit }) {
         ui->tvKette->resizeColumnToContents(column);
         if (header->sectionSize(column) < kChainColumnWidths[column])
             header->resizeSection(column, kChainColumnWidths[column]);
@@ -226,7 +226,8 @@ void TPageKette::btnKetteBerechnenClick(QObject *sender)
     // The buildings are read beside the window, through a connection of the computation's own.
     m_chain->calculate(
         [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
-        ui->cbxKetteWare->currentText(), calc::wholeNumber(chainQuantityText()), ui->chkKetteProStunde->isChecked());
+        ui->cbxKetteWare->currentText(), calc::wholeNumber(chainQuantityText()), ui->chkKetteProStunde->isChecked(),
+        [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuffs(path, cancel); });
 }
 
 void TPageKette::chkKetteProStundeClick(QObject *sender)
