@@ -219,10 +219,12 @@ void TfrmPlaner::btnPlanBerechnenClick(QObject *)
     QList<calc::ChainTarget> targets;
     for (const settings::PlanTarget &target : this->targets())
         targets.append({ target.good, *TTargetsModel::quantityOf(target.quantity) });
-    // The buildings are read beside the window, through a connection of the computation's own.
+    // The buildings and buffs are read beside the window, through a connection of the
+    // computation's own.
     m_chain->calculatePlan(
         [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
-        targets, perHour());
+        targets, perHour(),
+        [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuffs(path, cancel); });
 }
 
 void TfrmPlaner::btnZielEntfernenClick(QObject *)
