@@ -112,6 +112,8 @@ struct Controls {
     QTableView *tvKette = nullptr;
     QLabel *lblKetteSumme = nullptr;
     QPushButton *btnKetteAbbrechen = nullptr;
+    QLabel *lblKetteZiele = nullptr;
+    QPushButton *btnKettePlaner = nullptr;
 };
 
 // The program's main window, null while none is open.
@@ -229,6 +231,8 @@ inline Controls *controls(TfrmMain *window = mainWindow())
     c.tvKette = window->findChild<QTableView *>(QStringLiteral("tvKette"));
     c.lblKetteSumme = window->findChild<QLabel *>(QStringLiteral("lblKetteSumme"));
     c.btnKetteAbbrechen = window->findChild<QPushButton *>(QStringLiteral("btnKetteAbbrechen"));
+    c.lblKetteZiele = window->findChild<QLabel *>(QStringLiteral("lblKetteZiele"));
+    c.btnKettePlaner = window->findChild<QPushButton *>(QStringLiteral("btnKettePlaner"));
     return &c;
 }
 

@@ -1107,6 +1107,57 @@ private Q_SLOTS:
         QCOMPARE(result.buildings, 2 * kLoop - 1);
     }
 
+    // A buff of the game database by name: its multiplier, also beyond the k-fold buffs of the
+    // page, and its duration for whoever gives it; what the database lacks is a lost part.
+    void namedBuffs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint32>("by");
+        QTest::addColumn<qint32>("buff"); // in effect; 1 for none
+        QTest::addColumn<qint64>("cycles");
+        QTest::addColumn<int>("lost"); // kind of the lost part, -1 for none
+
+        // Seven-fold for 2 minutes: the first two cycles of a minute yield 7 each, then 6 of 1.
+        QTest::newRow("oneself") << QStringLiteral("Riesig") << 0 << 7 << qint64(8) << -1;
+        // A friend gives it for a minute: 7, then 13 of 1.
+        QTest::newRow("a friend") << QStringLiteral("Riesig") << 1 << 7 << qint64(14) << -1;
+        QTest::newRow("no premium buff") << QStringLiteral("Riesig") << 2 << 1 << qint64(20)
+                                         << int(calc::ChainLostPart::Kind::BuffBy);
+        QTest::newRow("gone") << QStringLiteral("Gibtsnicht") << 0 << 1 << qint64(20)
+                              << int(calc::ChainLostPart::Kind::BuffName);
+        QTest::newRow("multiplier unreadable")
+            << QStringLiteral("Kaputt") << 0 << 1 << qint64(20) << int(calc::ChainLostPart::Kind::BuffName);
+    }
+
+    void namedBuffs()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint32, by);
+        QFETCH(qint32, buff);
+        QFETCH(qint64, cycles);
+        QFETCH(int, lost);
+        const ChainCatalogue catalogue(
+            { building(QStringLiteral("Sägewerk"), QStringLiteral("Bretter"), QStringLiteral("1")) },
+            { { QStringLiteral("Riesig"), QStringLiteral("7"),
+                  { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0") } },
+                { QStringLiteral("Kaputt"), QStringLiteral("viel"),
+                    { QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5") } } });
+        QCOMPARE(catalogue.buffNames(), QStringList{ QStringLiteral("Riesig") });
+        ChainChoice choice;
+        choice.buffName = name;
+        choice.buffBy = by;
+        const calc::ChainChoiceCheck check = calc::checkChainChoice(catalogue, QStringLiteral("Bretter"), choice);
+        QCOMPARE(check.lost.isEmpty() ? -1 : int(check.lost.at(0).kind), lost);
+        if (lost >= 0)
+            QCOMPARE(check.lost.at(0).building, name);
+        const Choices inEffect = calc::chainChoicesInEffect(catalogue, { { QStringLiteral("Bretter"), choice } });
+        const ChainResult result
+            = calc::computePlan(catalogue, { { QStringLiteral("Bretter"), 20 } }, inEffect, {}, false);
+        QCOMPARE(result.rows.at(0).buff, buff);
+        QCOMPARE(result.rows.at(0).cycles, cycles);
+        QCOMPARE(result.rows.at(0).buffName, lost < 0 ? name : QString());
+    }
+
 private:
     // The cycles of every produced good by the plain rule, from none, raised all at once in
     // each pass; none when they still grow after many passes.

@@ -4,6 +4,7 @@
 
 #include "fileio.h"
 #include "forms/chainmodel.h"
+#include "forms/pagekette.h"
 #include "settings/inifile.h"
 #include "settings/plan.h"
 #include "styles/focusmark.h"
@@ -17,8 +18,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -282,6 +285,59 @@ const QStringList kWorkedExample = {
 const QString kWorkedExampleLine
     = QStringLiteral("Keine Fertigstellung: Proviant, Brot, Wasser brauchen einander, und keine davon kann "
                      "anfangen. Mit 1 Proviant im Bestand läuft die Kette.");
+
+// Tables from boards, boards from logs: a chain without loops whose figures are easy to follow.
+// A buff of ten minutes' duration given by oneself, of six minutes by a friend with premium.
+const char *const kTableRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Tischlerei', '2:00', 'Tisch', 1, 'Bretter', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (2, 'Sägewerk', '3:00', 'Bretter', 1, 'Baumstamm', 2, NULL, NULL, 5);
+INSERT INTO foerderungen VALUES (1, 'Kurz', NULL, 2, 6, 0, 3);
+INSERT INTO foerderungen VALUES (2, 'Schlossbuff', 'Märchenschloss', 5, 60, 60, 60);
+)sql";
+
+// The buildings of the castle's magic dust as in the sample game database.
+const char *const kCastleRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '4:30', 'Bretter', 2, 'Baumstamm', 2, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (2, 'Märchenschloss', '45:00', 'Zauberstaub', 1, 'Goldbarren', 2, 'Edelsteine', 3, 8);
+INSERT INTO produktionsgebaeude VALUES (3, 'Holzfäller', '3:00', 'Baumstamm', 3, 'Proviant', 1, NULL, NULL, 15);
+INSERT INTO produktionsgebaeude VALUES (4, 'Bäckerei', '6:15', 'Brot', 4, 'Mehl', 2, 'Wasser', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (5, 'Schmiede', '8:00', 'Werkzeug', 1, 'Eisenbarren', 1, 'Bretter', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (6, 'Mühle', '5:00', 'Mehl', 1, 'Weizen', 2, '', 0, 8);
+INSERT INTO produktionsgebaeude VALUES (7, 'Weizenfarm', '12:30', 'Weizen', 5, 'Wasser', 2, NULL, 0, 10);
+INSERT INTO produktionsgebaeude VALUES (8, 'Brunnen', '1:45', 'Wasser', 4, 'Proviant', 1, NULL, NULL, 12);
+INSERT INTO produktionsgebaeude VALUES (9, 'Große Sägemühle', '7:00', 'Bretter', 5, 'Baumstamm', 3, 'Werkzeug', 1, 6);
+INSERT INTO produktionsgebaeude VALUES (11, 'Eisenhütte', '7:45', 'Eisenbarren', 1, 'Eisenerz', 2, 'Kohle', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (12, 'Köhlerei', '4:00', 'Kohle', 2, 'Baumstamm', 2, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (14, 'Werkzeugmacherei', '11:15', 'Werkzeug', 1, 'Eisenbarren', 1, 'Baumstamm', 2, 6);
+INSERT INTO produktionsgebaeude VALUES (15, 'Eisenmine', '6:00', 'Eisenerz', 2, 'Proviant', 1, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (16, 'Proviantlager', '3:15', 'Proviant', 3, 'Brot', 1, 'Fisch', 1, 10);
+INSERT INTO produktionsgebaeude VALUES (17, 'Goldschmelze', '20:00', 'Goldbarren', 1, 'Golderz', 2, 'Kohle', 2, 6);
+INSERT INTO produktionsgebaeude VALUES (18, 'Fischerhütte', '2:30', 'Fisch', 3, 'Brot', 1, NULL, NULL, 10);
+INSERT INTO produktionsgebaeude VALUES (19, 'Kristallhöhle', '18:00', 'Rohkristall', 1, 'Proviant', 2, NULL, NULL, 5);
+INSERT INTO produktionsgebaeude VALUES (20, 'Meisterschmiede', '5:30', 'Werkzeug', 2, 'Stahl', 1, 'Bretter', 1, 5);
+INSERT INTO produktionsgebaeude VALUES (21, 'Goldmine', '15:00', 'Golderz', 1, 'Proviant', 2, NULL, NULL, 8);
+INSERT INTO produktionsgebaeude VALUES (22, 'Edelsteinschleiferei', '25:00', 'Edelsteine', 1, 'Rohkristall', 2, 'Werkzeug', 1, 6);
+INSERT INTO produktionsgebaeude VALUES (23, 'Stahlwerk', '14:00', 'Stahl', 1, 'Eisenbarren', 2, 'Kohle', 2, 8);
+)sql";
+
+// Types text into the editor of a cell and presses Enter, as a user does.
+bool typeInTable(const QString &good, int column, const QString &text)
+{
+    auto *edit = qobject_cast<QLineEdit *>(openEditor(good, column));
+    if (!edit)
+        return false;
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    // The editor hands its text over once the key is handled.
+    return QTest::qWaitFor([edit = QPointer<QLineEdit>(edit)] { return !edit; }, 5000) && settled();
+}
+
+TPageKette *chainPage()
+{
+    return testsupport::mainWindow()->findChild<TPageKette *>();
+}
 
 } // namespace
 
@@ -1923,6 +1979,266 @@ private Q_SLOTS:
             QVERIFY2(
                 ui()->tvKette->verticalHeader()->length() <= ui()->tvKette->viewport()->height(), qPrintable(style));
         }
+    }
+
+    // Pieces on hand are taken off the need before it is rounded to cycles, and the row says
+    // how much stock covers; all of it makes the good one from stock.
+    void stockAmounts()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        QVERIFY(calculate(QStringLiteral("10"), QStringLiteral("Tisch")).isEmpty());
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Tisch\tTischlerei\t1\t—\t1\t10\t10\t10\t20 Minuten"),
+                QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t4\t20\t20\t12 Minuten"),
+                QStringLiteral("Baumstamm\tRohstoff\t\t\t\t\t40\t\t") }));
+        QVERIFY(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Bestand).flags() & Qt::ItemIsEditable);
+        QVERIFY(
+            !(table()->index(rowOf(QStringLiteral("Baumstamm")), TChainModel::Bestand).flags() & Qt::ItemIsEditable));
+
+        // 8 boards at hand: 12 to make, 3 cycles of 5.
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("8")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bestand), QStringLiteral("8"));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t3\t20\t15\t9 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer), QStringLiteral("aus Bestand 8; Tischlerei 20"));
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Fuer).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Bedarf 20 für:\nTischlerei 20\ndavon aus Bestand 8"));
+        QCOMPARE(cell(QStringLiteral("Baumstamm"), TChainModel::Bedarf), QStringLiteral("30"));
+        QCOMPARE(
+            chain()->stock().value(QStringLiteral("Bretter")), (calc::ChainStock{ calc::ChainStock::Kind::Amount, 8 }));
+        // The table never waits for boards: ten tables of two minutes each.
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 20 Minuten fertig (kritischer Pfad: Tisch)"));
+
+        // German thousands dots; more than needed makes boards a good from stock, and the logs
+        // go.
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("1.000")));
+        QCOMPARE(shownRows(),
+            (QStringList{ QStringLiteral("Tisch\tTischlerei\t1\t—\t1\t10\t10\t10\t20 Minuten"),
+                QStringLiteral("Bretter\taus Lager\t\t\t\t\t20\t\t") }));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bestand), QStringLiteral("1.000"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer), QStringLiteral("aus Bestand 20; Tischlerei 20"));
+        QTest::mouseClick(ui()->btnKetteKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).at(2),
+            QStringLiteral("Bretter\t\t1000\taus Lager\t\t\t\t\t\t\t20\t\t\taus Bestand 20; Tischlerei 20\t"));
+
+        // What is no amount is not taken; "alles" is the tick of Lager; empty is none.
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("viele")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bestand), QStringLiteral("1.000"));
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QStringLiteral("alles")));
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Lager).data(Qt::CheckStateRole),
+            QVariant(Qt::Checked));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer), QStringLiteral("Tischlerei 20"));
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::Bestand, QString()));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t4\t20\t20\t12 Minuten"));
+        QVERIFY(!chain()->stock().contains(QStringLiteral("Bretter")));
+
+        // A target takes pieces on hand off its quantity, but is always made, never all from
+        // stock.
+        QVERIFY(typeInTable(QStringLiteral("Tisch"), TChainModel::Bestand, QStringLiteral("4")));
+        QCOMPARE(shownRows().at(0), QStringLiteral("Tisch\tTischlerei\t1\t—\t1\t6\t10\t6\t12 Minuten"));
+        QVERIFY(typeInTable(QStringLiteral("Tisch"), TChainModel::Bestand, QStringLiteral("alles")));
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Bestand), QStringLiteral("4"));
+
+        // Per hour an amount counts for nothing, and its cell says so.
+        answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
+        QVERIFY(settled());
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Bestand), QStringLiteral("4"));
+        QVERIFY(table()
+                    ->index(rowOf(QStringLiteral("Tisch")), TChainModel::Bestand)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Pro Stunde zählt ein Bestand in Stück nicht")));
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Bedarf), QStringLiteral("10"));
+    }
+
+    // A buff of the game database lasts as long as the database says for whoever gives it;
+    // the cycles that start while it runs yield with it, the others without.
+    void buffThatRunsOut()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        QVERIFY(calculate(QStringLiteral("25"), QStringLiteral("Bretter")).isEmpty());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t5\t25\t25\t15 Minuten"));
+        // Only the general buffs are offered, and "wer bufft" only with one of them.
+        auto *buffs = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Bretter"), TChainModel::Buff));
+        QVERIFY(buffs);
+        QCOMPARE(itemsOf(buffs).mid(5), QStringList{ QStringLiteral("Kurz") });
+        QVERIFY(!(table()->index(0, TChainModel::WerBufft).flags() & Qt::ItemIsEditable));
+
+        // Twofold for 6 minutes from the first cycle: the cycles at 0 and 3 minutes yield 10,
+        // the third 5: three cycles.
+        QVERIFY(pick(buffs, QStringLiteral("Kurz")) && settled());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\tKurz\t1\t3\t25\t25\t9 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::WerBufft), QStringLiteral("selbst"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::BuffAb), QStringLiteral("0:00"));
+        QCOMPARE(table()->index(0, TChainModel::Buff).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("2 von 3 Zyklen mit Buff"));
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 9 Minuten fertig (kritischer Pfad: Bretter)"));
+
+        // A friend has no such buff; with premium it lasts 3 minutes: 10, 5, 5, 5.
+        auto *whom = qobject_cast<QComboBox *>(openEditor(QStringLiteral("Bretter"), TChainModel::WerBufft));
+        QVERIFY(whom);
+        QCOMPARE(itemsOf(whom), (QStringList{ QStringLiteral("selbst"), QStringLiteral("Freund mit Premium") }));
+        QVERIFY(pick(whom, QStringLiteral("Freund mit Premium")) && settled());
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\tKurz\t1\t4\t25\t25\t12 Minuten"));
+
+        // Given by oneself from 6 minutes on: 5, 5, then 10 and 10.
+        QVERIFY(pickInTable(QStringLiteral("Bretter"), TChainModel::WerBufft, QStringLiteral("selbst")));
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::BuffAb, QStringLiteral("0:06")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::BuffAb), QStringLiteral("0:06"));
+        QCOMPARE(shownRows().at(0), QStringLiteral("Bretter\tSägewerk\t5\tKurz\t1\t4\t25\t30\t12 Minuten"));
+        QCOMPARE(
+            ui()->lblKetteSumme->text(), QStringLiteral("Alles ist nach 12 Minuten fertig (kritischer Pfad: Bretter)"));
+        QCOMPARE(chain()->choices().value(QStringLiteral("Bretter")).buffName, QStringLiteral("Kurz"));
+        QCOMPARE(chain()->choices().value(QStringLiteral("Bretter")).buffStart, qint64(360));
+
+        // Per hour the buildings keep up without the buff; the row says how long it holds.
+        answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
+        QVERIFY(settled());
+        QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::BuffAb, QStringLiteral("0:00")));
+        const QModelIndex capacity = table()->index(0, TChainModel::Produziert);
+        QCOMPARE(capacity.data().toString(), QStringLiteral("200"));
+        QCOMPARE(capacity.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
+        QCOMPARE(capacity.data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("200, Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
+
+        // Back to a buff for the whole run.
+        QVERIFY(pickInTable(QStringLiteral("Bretter"), TChainModel::Buff, QStringLiteral("2-fach")));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::WerBufft), QString());
+        QVERIFY(chain()->choices().value(QStringLiteral("Bretter")).buffName.isEmpty());
+    }
+
+    // A buff of the plan that the database no longer has, or not from whom the plan says, is
+    // told once with the other lost choices, and counts as none.
+    void lostBuffTold()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        calc::ChainChoice gone;
+        gone.buffName = QStringLiteral("Gibtsnicht");
+        calc::ChainChoice notFromAFriend;
+        notFromAFriend.buffName = QStringLiteral("Kurz");
+        notFromAFriend.buffBy = 1;
+        chain()->setPlan({ { QStringLiteral("Tisch"), gone }, { QStringLiteral("Bretter"), notFromAFriend } }, {});
+        const QList<SeenBox> boxes = calculate(QStringLiteral("10"), QStringLiteral("Tisch"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text,
+            QStringLiteral("Einige Wahlen des Plans gibt es in der Spieldatenbank nicht mehr:\n"
+                           "'Bretter': wer bufft 'Freund' für Buff 'Kurz'\n"
+                           "'Tisch': Buff 'Gibtsnicht'"));
+        QCOMPARE(cell(QStringLiteral("Tisch"), TChainModel::Buff), QStringLiteral("—"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Buff), QStringLiteral("—"));
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t4\t20\t20\t12 Minuten"));
+        // The plan keeps them until the good is changed.
+        QCOMPARE(chain()->choices().value(QStringLiteral("Tisch")).buffName, QStringLiteral("Gibtsnicht"));
+        QVERIFY(calculate(QStringLiteral("10"), QStringLiteral("Tisch")).isEmpty());
+    }
+
+    // The plan's other targets are computed with the page's: a good several take is totalled
+    // before it is rounded, and "Für" names each target.
+    void otherTargetsOfThePlan()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        QVERIFY(!ui()->lblKetteZiele->isVisible());
+        chainPage()->setTargets({ { QStringLiteral("Tisch"), QStringLiteral("10") },
+            { QStringLiteral("Bretter"), QStringLiteral("3") }, { QStringLiteral("Bretter"), QStringLiteral("2") } });
+        QCOMPARE(ui()->edtKetteMenge->text(), QStringLiteral("10"));
+        QCOMPARE(ui()->cbxKetteWare->currentText(), QStringLiteral("Tisch"));
+        QVERIFY(ui()->lblKetteZiele->isVisible());
+        QCOMPARE(ui()->lblKetteZiele->text(), QStringLiteral("und 2 weitere Ziele, siehe Planer"));
+        QVERIFY(answering([] {
+            QTest::mouseClick(ui()->btnKetteBerechnen, Qt::LeftButton);
+            QVERIFY(settled());
+        }).isEmpty());
+        // 20 boards for the tables and 5 of their own: 5 cycles, not 4 and 1 and 1.
+        QCOMPARE(shownRows().at(1), QStringLiteral("Bretter\tSägewerk\t5\t—\t1\t5\t25\t25\t15 Minuten"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Fuer),
+            QStringLiteral("Ziel Bretter 3; Ziel Bretter 2; Tischlerei 20"));
+        QCOMPARE(chain()->targets().size(), 3);
+        settings::ChainPlan plan;
+        chainPage()->fillTarget(plan);
+        QCOMPARE(plan.targets.size(), 3);
+        QCOMPARE(plan.targets.at(2), (settings::PlanTarget{ QStringLiteral("Bretter"), QStringLiteral("2") }));
+
+        chainPage()->setTargets(
+            { { QStringLiteral("Tisch"), QStringLiteral("10") }, { QStringLiteral("Bretter"), QStringLiteral("3") } });
+        QCOMPARE(ui()->lblKetteZiele->text(), QStringLiteral("und 1 weiteres Ziel, siehe Planer"));
+        chainPage()->setTargets({ { QStringLiteral("Tisch"), QStringLiteral("10") } });
+        QVERIFY(!ui()->lblKetteZiele->isVisible());
+
+        // The button asks for the planner.
+        QSignalSpy planner(chainPage(), &TPageKette::plannerRequested);
+        QTest::mouseClick(ui()->btnKettePlaner, Qt::LeftButton);
+        QCOMPARE(planner.size(), 1);
+    }
+
+    // The finish time is when the last piece is made, not the longest single run; the goods
+    // that decide it are named and their rows marked. A loop that cannot start says which
+    // stock lets it run.
+    void finishTimeAndCriticalPath()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kCastleRows));
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Zauberstaub")).isEmpty());
+        const QString stuck = ui()->lblKetteSumme->text();
+        QVERIFY2(stuck.startsWith(QStringLiteral("Keine Fertigstellung: ")), qPrintable(stuck));
+        QVERIFY2(stuck.contains(QStringLiteral(" brauchen einander, und keine davon kann anfangen. Mit ")),
+            qPrintable(stuck));
+        QVERIFY2(stuck.endsWith(QStringLiteral(" Proviant im Bestand läuft die Kette.")), qPrintable(stuck));
+        QVERIFY2(
+            !stuck.contains(QStringLiteral("Minute")) && !stuck.contains(QStringLiteral("Stunde")), qPrintable(stuck));
+        for (int row = 0; row < table()->rowCount(); ++row)
+            QVERIFY(!table()->index(row, 0).data(TChainModel::MarkRole).toBool());
+
+        // Provisions from stock: the crystals set the pace.
+        answering([] {
+            const QModelIndex box = table()->index(rowOf(QStringLiteral("Proviant")), TChainModel::Lager);
+            QVERIFY(table()->setData(box, Qt::Checked, Qt::CheckStateRole));
+            QVERIFY(settled());
+        });
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Alles ist nach 9 Stunden 52 Minuten fertig (kritischer Pfad: Rohkristall → Edelsteine → "
+                           "Zauberstaub)"));
+        QCOMPARE(cell(QStringLiteral("Rohkristall"), TChainModel::Laufzeit), QStringLiteral("8 Stunden 42 Minuten"));
+        const QStringList path{ QStringLiteral("Rohkristall"), QStringLiteral("Edelsteine"),
+            QStringLiteral("Zauberstaub") };
+        for (int row = 0; row < table()->rowCount(); ++row) {
+            const QString good = table()->index(row, TChainModel::Ware).data().toString();
+            const QModelIndex index = table()->index(row, TChainModel::Ware);
+            QCOMPARE(index.data(TChainModel::MarkRole).toBool(), path.contains(good));
+            if (path.contains(good)) {
+                QVERIFY(index.data(Qt::FontRole).value<QFont>().bold());
+                QVERIFY(table()->index(row, TChainModel::Zyklen).data(Qt::FontRole).value<QFont>().bold());
+                QCOMPARE(index.data(Qt::AccessibleTextRole).toString(),
+                    good + QStringLiteral(", kritischer Pfad, bestimmt, wann alles fertig ist"));
+                QVERIFY(index.data(Qt::ToolTipRole).toString().contains(QStringLiteral("kritischer Pfad")));
+            }
+        }
+    }
+
+    // Per hour the row with the highest load is the bottleneck: marked and named.
+    void bottleneckPerHour()
+    {
+        Program program;
+        QVERIFY(startOnChainPage(program, kTableRows));
+        ui()->chkKetteProStunde->setChecked(true);
+        QVERIFY(calculate(QStringLiteral("20"), QStringLiteral("Tisch")).isEmpty());
+        // Tables: 20 an hour of 30 a building, two thirds; boards: 40 of 100, 40 per cent.
+        QCOMPARE(ui()->lblKetteSumme->text(),
+            QStringLiteral("Für 20 Tisch pro Stunde arbeiten 2 Gebäude; Engpass: Tisch (Tischlerei, 66,6 %)"));
+        QVERIFY(table()->index(rowOf(QStringLiteral("Tisch")), 0).data(TChainModel::MarkRole).toBool());
+        QVERIFY(!table()->index(rowOf(QStringLiteral("Bretter")), 0).data(TChainModel::MarkRole).toBool());
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Tisch")), 0).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("Tisch, Engpass, diese Gebäude sind am stärksten ausgelastet"));
+        // Numbers sort as numbers.
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Tisch")), TChainModel::Laufzeit).data(TChainModel::SortRole),
+            QVariant(qint64(666)));
+        QCOMPARE(table()->index(rowOf(QStringLiteral("Bretter")), TChainModel::Bedarf).data(TChainModel::SortRole),
+            QVariant(qint64(4000)));
     }
 };
 

@@ -67,6 +67,87 @@ private Q_SLOTS:
         for (qint32 buff = 1; buff <= calc::kChainMaxBuff; ++buff)
             QCOMPARE(chaintexts::buffOfText(chaintexts::buffText(buff)), buff);
         QCOMPARE(chaintexts::buffOfText(QStringLiteral("6-fach")), 0);
+        for (qint32 by = 0; by <= 2; ++by)
+            QCOMPARE(chaintexts::buffByOfText(chaintexts::buffByText(by)), by);
+        QCOMPARE(chaintexts::buffByText(1), QStringLiteral("Freund"));
+        QCOMPARE(chaintexts::buffByOfText(QStringLiteral("Feind")), -1);
+    }
+
+    void lostBuffTexts()
+    {
+        QCOMPARE(chaintexts::lostText({ calc::ChainLostPart::Kind::BuffName, QStringLiteral("Zunftsegen"), 0 }),
+            QStringLiteral("Buff 'Zunftsegen'"));
+        QCOMPARE(chaintexts::lostText({ calc::ChainLostPart::Kind::BuffBy, QStringLiteral("Erntefest"), 2 }),
+            QStringLiteral("wer bufft 'Freund mit Premium' für Buff 'Erntefest'"));
+    }
+
+    void buffStartTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("seconds"); // -1: not a start
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("start") << QStringLiteral("0:00") << qint64(0) << QStringLiteral("0:00");
+        QTest::newRow("hours and minutes") << QStringLiteral("1:30") << qint64(5400) << QStringLiteral("1:30");
+        QTest::newRow("minutes alone") << QStringLiteral("90") << qint64(5400) << QStringLiteral("1:30");
+        QTest::newRow("blanks") << QStringLiteral(" 2:05 ") << qint64(7500) << QStringLiteral("2:05");
+        QTest::newRow("a day and more") << QStringLiteral("26:05") << qint64(93900) << QStringLiteral("26:05");
+        QTest::newRow("minutes beyond the hour") << QStringLiteral("1:60") << qint64(-1) << QString();
+        QTest::newRow("seconds") << QStringLiteral("1:30:00") << qint64(-1) << QString();
+        QTest::newRow("negative") << QStringLiteral("-1:00") << qint64(-1) << QString();
+        QTest::newRow("empty") << QString() << qint64(-1) << QString();
+        QTest::newRow("beyond a year") << QStringLiteral("9000:00") << qint64(-1) << QString();
+    }
+
+    void buffStartTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, seconds);
+        QFETCH(QString, shown);
+        const std::optional<qint64> start = chaintexts::buffStartOfText(text);
+        QCOMPARE(start.value_or(-1), seconds);
+        if (start)
+            QCOMPARE(chaintexts::buffStartText(*start), shown);
+    }
+
+    void stockTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("shown");
+        using Kind = calc::ChainStock::Kind;
+        QTest::newRow("none") << QString() << true << int(Kind::None) << qint64(0) << QString();
+        QTest::newRow("blanks") << QStringLiteral("  ") << true << int(Kind::None) << qint64(0) << QString();
+        QTest::newRow("zero") << QStringLiteral("0") << true << int(Kind::None) << qint64(0) << QString();
+        QTest::newRow("pieces") << QStringLiteral("150") << true << int(Kind::Amount) << qint64(150)
+                                << QStringLiteral("150");
+        QTest::newRow("German dots") << QStringLiteral("2.500") << true << int(Kind::Amount) << qint64(2500)
+                                     << QStringLiteral("2.500");
+        QTest::newRow("all") << QStringLiteral("alles") << true << int(Kind::All) << qint64(0)
+                             << QStringLiteral("alles");
+        QTest::newRow("all, capital") << QStringLiteral("Alles") << true << int(Kind::All) << qint64(0)
+                                      << QStringLiteral("alles");
+        QTest::newRow("dots out of place") << QStringLiteral("2.50") << false << 0 << qint64(0) << QString();
+        QTest::newRow("negative") << QStringLiteral("-5") << false << 0 << qint64(0) << QString();
+        QTest::newRow("word") << QStringLiteral("viel") << false << 0 << qint64(0) << QString();
+        QTest::newRow("too many digits") << QStringLiteral("1234567890123456") << false << 0 << qint64(0) << QString();
+    }
+
+    void stockTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, kind);
+        QFETCH(qint64, amount);
+        QFETCH(QString, shown);
+        const std::optional<calc::ChainStock> stock = chaintexts::stockOfText(text);
+        QCOMPARE(stock.has_value(), valid);
+        if (!stock)
+            return;
+        QCOMPARE(int(stock->kind), kind);
+        QCOMPARE(stock->amount, amount);
+        QCOMPARE(chaintexts::stockText(*stock), shown);
     }
 };
 

@@ -17,6 +17,7 @@ using calc::FinishGood;
 using calc::FinishInput;
 using calc::FinishResult;
 
+Q_DECLARE_METATYPE(calc::ChainTarget)
 Q_DECLARE_METATYPE(calc::FinishInput)
 Q_DECLARE_METATYPE(calc::FinishResult::Reason)
 
@@ -121,7 +122,7 @@ std::optional<qint64> referenceFinish(const FinishInput &input)
                 }
                 if (!firstStart[size_t(w.good)])
                     firstStart[size_t(w.good)] = second;
-                const qint64 buffFrom = good.buffStart.value_or(*firstStart[size_t(w.good)]);
+                const qint64 buffFrom = good.buffStart.value_or(*firstStart[size_t(w.good)] + good.buffDelay);
                 const bool buffed = !(good.buffSeconds && *good.buffSeconds <= 0) && second >= buffFrom
                     && (!good.buffSeconds || second < buffFrom + *good.buffSeconds);
                 --left[size_t(w.good)];
@@ -244,6 +245,9 @@ private Q_SLOTS:
     void noFigure_data();
     void noFigure();
     void sampleZauberstaub();
+    void samplePlan_data();
+    void samplePlan();
+    void buffRunsOutAfterItsStart();
     void sampleLoopFromStock_data();
     void sampleLoopFromStock();
     void sampleLoopWithoutStock();
@@ -508,6 +512,82 @@ void TestFinishTime::buffForTheWholeRun()
     const FinishResult result = calc::computeFinish(input);
     QCOMPARE(result.reason, FinishResult::Reason::None);
     QCOMPARE(result.seconds, referenceFinish(input).value_or(-1));
+}
+
+void TestFinishTime::samplePlan_data()
+{
+    QTest::addColumn<QList<calc::ChainTarget>>("targets");
+    QTest::addColumn<qint64>("provisions");
+
+    // Bread and fish both lie in the provisions loop, which is solved once for both; the
+    // provisions at hand start it.
+    QTest::newRow("two targets in one loop")
+        << QList<calc::ChainTarget>{ { QStringLiteral("Brot"), 10 }, { QStringLiteral("Fisch"), 10 } } << qint64(40);
+    // The castle's dust and tools share coal, logs and the provisions loop.
+    QTest::newRow("two targets sharing goods") << QList<calc::ChainTarget>{ { QStringLiteral("Zauberstaub"), 5 },
+        { QStringLiteral("Werkzeug"), 10 } } << qint64(1000);
+}
+
+void TestFinishTime::samplePlan()
+{
+    // A plan's chain with stock amounts: the pieces at hand from the start are the amounts
+    // given, and each target is done once its pieces are made.
+    QFETCH(QList<calc::ChainTarget>, targets);
+    QFETCH(qint64, provisions);
+    const calc::ChainCatalogue catalogue = sampleCatalogue();
+    QHash<QString, calc::ChainStock> stock;
+    stock.insert(QStringLiteral("Proviant"), { calc::ChainStock::Kind::Amount, provisions });
+    stock.insert(QStringLiteral("Kohle"), { calc::ChainStock::Kind::Amount, 3 });
+    const calc::ChainResult chain = calc::computePlan(catalogue, targets, {}, stock, false);
+    FinishInput input = calc::finishInputOf(chain, catalogue, stock);
+    QCOMPARE(goodOf(input, "Proviant").stock, provisions);
+    QVERIFY(!goodOf(input, "Proviant").unlimited);
+    for (const calc::ChainTarget &target : targets)
+        QCOMPARE(goodOf(input, target.good.toUtf8().constData()).target, target.amount);
+    const FinishResult result = calc::computeFinish(input);
+    const std::optional<qint64> expected = referenceFinish(input);
+    QVERIFY(expected);
+    QCOMPARE(result.reason, FinishResult::Reason::None);
+    QCOMPARE(result.seconds, *expected);
+    // The critical path ends in one of the targets.
+    QVERIFY(!result.goods.isEmpty());
+    QVERIFY(result.goods.last() == targets.at(0).good || result.goods.last() == targets.at(1).good);
+}
+
+void TestFinishTime::buffRunsOutAfterItsStart()
+{
+    // Boards from logs, one saw of 60 seconds; a twofold buff begins a minute after the first
+    // cycle and lasts two: cycles at 0 (1 board), 60 and 120 (2 each), 180 (1). Five boards
+    // are there when the third cycle ends, at 180 seconds.
+    FinishInput input = chainOf({
+        { "Bretter", 4, 1, 60, 1, { { "Baumstamm", 1 } } },
+        raw("Baumstamm"),
+    });
+    FinishGood &boards = goodOf(input, "Bretter");
+    boards.target = 5;
+    boards.buffedYield = 2;
+    boards.buffDelay = 60;
+    boards.buffSeconds = 120;
+    const FinishResult result = calc::computeFinish(input);
+    QCOMPARE(result.reason, FinishResult::Reason::None);
+    QCOMPARE(result.seconds, qint64(180));
+    QCOMPARE(result.seconds, referenceFinish(input).value_or(-1));
+
+    // As the chain plans it: the buff's start and duration come with the row.
+    const calc::ChainCatalogue catalogue(
+        { { QStringLiteral("Sägewerk"), QStringLiteral("1:00"), QStringLiteral("Bretter"), QStringLiteral("1"),
+            QStringLiteral("Baumstamm"), QStringLiteral("1"), {}, {}, QStringLiteral("1") } });
+    calc::ChainChoice choice({}, 0, 2);
+    choice.buffSeconds = 120;
+    choice.buffStart = 60;
+    const calc::ChainResult chain = calc::computePlan(
+        catalogue, { { QStringLiteral("Bretter"), 5 } }, { { QStringLiteral("Bretter"), choice } }, {}, false);
+    QCOMPARE(chain.rows.at(0).cycles, qint64(3));
+    QCOMPARE(chain.rows.at(0).buffedCycles, qint64(2));
+    const FinishInput planned = calc::finishInputOf(chain, catalogue);
+    QCOMPARE(planned.goods.at(0).buffDelay, qint64(60));
+    QCOMPARE(planned.goods.at(0).buffSeconds, std::optional<qint64>(120));
+    QCOMPARE(calc::computeFinish(planned).seconds, qint64(180));
 }
 
 void TestFinishTime::cancelled()

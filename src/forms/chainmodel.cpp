@@ -62,14 +62,18 @@ const QString kPartSeparator = QStringLiteral("; ");
 // that lets the whole chain run, each amount tried by computing the chain and its finish anew
 // (a stock amount changes the cycles too). Pieces are found by doubling, then halving the
 // step between the last amount too small and the first enough; the first few goods of the
-// loop that are not all taken from stock are tried, in the order of the rows.
+// loop that are not all taken from stock are tried, in the order of the rows. A large chain
+// takes a while for each try: after a few dozen tries the search ends with what it has.
 std::optional<std::pair<QString, qint64>> loopStarter(const calc::ChainCatalogue &catalogue,
     const QList<calc::ChainTarget> &targets, const QHash<QString, calc::ChainChoice> &choices,
     const QHash<QString, calc::ChainStock> &stock, const QStringList &loop, const calc::ChainCancel &cancel)
 {
     constexpr int kGoodsTried = 3;
     constexpr int kDoublings = 40;
+    constexpr int kTries = 64;
+    int tries = 0;
     const auto runs = [&](const QString &good, qint64 amount) {
+        ++tries;
         QHash<QString, calc::ChainStock> with = stock;
         with.insert(good, calc::ChainStock{ calc::ChainStock::Kind::Amount, amount });
         try {
@@ -85,12 +89,12 @@ std::optional<std::pair<QString, qint64>> loopStarter(const calc::ChainCatalogue
         const calc::ChainStock onHand = stock.value(good);
         if (onHand.kind == calc::ChainStock::Kind::All)
             continue;
-        if (tried++ == kGoodsTried)
+        if (tried++ == kGoodsTried || tries >= kTries)
             break;
         qint64 low = onHand.kind == calc::ChainStock::Kind::Amount ? std::max<qint64>(onHand.amount, 0) : 0;
         qint64 high = std::max<qint64>(1, low * 2);
         bool found = false;
-        for (int step = 0; step < kDoublings && !found; ++step) {
+        for (int step = 0; step < kDoublings && !found && tries < kTries; ++step) {
             if (runs(good, high)) {
                 found = true;
             } else {
@@ -100,7 +104,8 @@ std::optional<std::pair<QString, qint64>> loopStarter(const calc::ChainCatalogue
         }
         if (!found)
             continue;
-        while (high - low > 1) {
+        // Out of tries, the amount found last still lets the chain run.
+        while (high - low > 1 && tries < kTries) {
             const qint64 middle = low + (high - low) / 2;
             (runs(good, middle) ? high : low) = middle;
         }

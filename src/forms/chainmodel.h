@@ -12,10 +12,12 @@
 #include <optional>
 #include <utility>
 
-// The rows of a production chain for the view of page "Produktionskette", with the user's
-// choices per good (building, level, buff, number of buildings, "aus Lager"). The choices
-// stay for the whole run, also while other targets are calculated. Every change of a
-// choice computes the chain again at once.
+// The rows of a production chain of one or more targets for the view of page
+// "Produktionskette" and the planner, with the user's choices per good (building, level,
+// buff, who gives a buff of the game database and when it begins, number of buildings) and
+// the stock on hand ("aus Lager", or a number of pieces). The choices stay for the whole run,
+// also while other targets are calculated. Every change of a choice computes the chain again
+// at once; for a quantity, the finish time follows on the same thread.
 //
 // A chain is computed on a thread of its own, so that the window keeps answering while a
 // large one takes its time; the rows come with resultChanged once it is done. A computation

@@ -33,7 +33,7 @@ constexpr int kChainColumnWidths[] = { 115, 45, 60, 120, 45, 55, 60, 50, 55, 60,
 TPageKette::TPageKette(
     TdmMain *data, TChainModel *chain, const settings::ChainPlan &plan, qsizetype entriesLeftOut, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TPageKette>()), m_data(data), m_chain(chain),
-      m_keptGood(plan.targets.value(0).good), m_planEntriesLeftOut(entriesLeftOut)
+      m_keptGood(plan.targets.value(0).good), m_otherTargets(plan.targets.mid(1)), m_planEntriesLeftOut(entriesLeftOut)
 {
     ui->setupUi(this);
     describeByHints(this);
@@ -46,6 +46,7 @@ TPageKette::TPageKette(
     ui->btnKetteKopieren->setEnabled(false);
     ui->chkKetteProStunde->setChecked(plan.perHour);
     ui->edtKetteMenge->setText(plan.targets.value(0).quantity);
+    showOtherTargets();
 
     // The table gets its model when the page is first shown. Handing a model to a table
     // connects the table, its two headers and a selection model to it, some sixty signal
@@ -95,6 +96,7 @@ TPageKette::TPageKette(
     on(ui->btnKetteAbbrechen, &QPushButton::clicked, &TPageKette::btnKetteAbbrechenClick);
     on(stop, &QAction::triggered, &TPageKette::btnKetteAbbrechenClick);
     connect(ui->btnClose3, &QPushButton::clicked, this, &TPageKette::closeRequested);
+    connect(ui->btnKettePlaner, &QPushButton::clicked, this, &TPageKette::plannerRequested);
     connect(m_chain, &TChainModel::resultChanged, this, &TPageKette::showChainStatus);
     connect(m_chain, &TChainModel::busyChanged, this, &TPageKette::busyChanged);
     connect(m_chainBusy, &QTimer::timeout, this, [this] {
@@ -171,6 +173,38 @@ void TPageKette::fillTarget(settings::ChainPlan &plan) const
     // good stays the one kept.
     if (ui->cbxKetteWare->currentIndex() >= 0)
         plan.targets[0].good = ui->cbxKetteWare->currentText();
+    plan.targets.resize(1);
+    plan.targets.append(m_otherTargets);
+}
+
+void TPageKette::setTargets(const QList<settings::PlanTarget> &targets)
+{
+    const settings::PlanTarget first = targets.value(0);
+    ui->edtKetteMenge->setText(first.quantity);
+    m_keptGood = first.good;
+    if (ui->cbxKetteWare->count() > 0)
+        ui->cbxKetteWare->setCurrentIndex(first.good.isEmpty() ? -1 : ui->cbxKetteWare->findText(first.good));
+    m_otherTargets = targets.mid(1);
+    showOtherTargets();
+}
+
+void TPageKette::showOtherTargets()
+{
+    const qsizetype others = m_otherTargets.size();
+    ui->lblKetteZiele->setVisible(others > 0);
+    ui->lblKetteZiele->setText(others == 1 ? QStringLiteral("und 1 weiteres Ziel, siehe Planer")
+                                           : QStringLiteral("und %1 weitere Ziele, siehe Planer").arg(others));
+}
+
+QList<calc::ChainTarget> TPageKette::chainTargets() const
+{
+    QList<calc::ChainTarget> targets{ { ui->cbxKetteWare->currentText(), calc::wholeNumber(chainQuantityText()) } };
+    for (const settings::PlanTarget &other : m_otherTargets) {
+        const qint32 quantity = calc::wholeNumberOr(calc::withoutThousandsSeparators(other.quantity), 0);
+        if (!other.good.isEmpty() && quantity >= 1)
+            targets.append({ other.good, quantity });
+    }
+    return targets;
 }
 
 void TPageKette::fitChainColumns()
@@ -224,9 +258,9 @@ void TPageKette::btnKetteBerechnenClick(QObject *sender)
     if (!CheckValuesKette(sender))
         return;
     // The buildings are read beside the window, through a connection of the computation's own.
-    m_chain->calculate(
+    m_chain->calculatePlan(
         [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
-        ui->cbxKetteWare->currentText(), calc::wholeNumber(chainQuantityText()), ui->chkKetteProStunde->isChecked(),
+        chainTargets(), ui->chkKetteProStunde->isChecked(),
         [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuffs(path, cancel); });
 }
 
@@ -254,8 +288,10 @@ void TPageKette::showChainStatus()
         return;
     }
     ui->lblKetteSumme->setText(m_chain->statusLine());
-    // A long loop's message may not fit the line: its tooltip has it whole.
-    ui->lblKetteSumme->setToolTip(m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : m_chain->statusLine());
+    // A long loop's message may not fit the line: its tooltip has it whole, as it has the
+    // messages of the producers left out.
+    const QString details = m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : QString();
+    ui->lblKetteSumme->setToolTip(details.isEmpty() ? m_chain->statusLine() : details);
 }
 
 void TPageKette::btnKetteKopierenClick(QObject *)

@@ -46,14 +46,22 @@ public:
     // The goods that can be produced, in the order of the game database's list, and the good
     // kept from last time, picked when the goods are taken over.
     void setGoods(const QStringList &goods, const QString &keptGood);
-    // The target of the plan as the page has it now: mode, quantity and good (the one kept
-    // stays while none is picked).
+    // The targets of the plan as the page has them now: mode, the first target's quantity and
+    // good (the one kept stays while none is picked), and the plan's other targets, which the
+    // page computes with the first without showing them.
     void fillTarget(settings::ChainPlan &plan) const;
+    // Takes the targets of a plan: the first into the page's boxes, the others as they are.
+    void setTargets(const QList<settings::PlanTarget> &targets);
+    // The targets to compute: the page's own, then the others of the plan whose quantity is a
+    // whole number of at least 1 and whose good is given.
+    QList<calc::ChainTarget> chainTargets() const;
     // Widens the columns of figures to what they show.
     void fitChainColumns();
 
 Q_SIGNALS:
     void closeRequested();
+    // "Im Planer öffnen": the plan is wanted in the planner's window.
+    void plannerRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,12 +72,16 @@ private:
     void busyChanged(bool busy);
     // The target quantity as typed or pasted, without German thousands dots.
     QString chainQuantityText() const;
+    // "und 2 weitere Ziele, siehe Planer", hidden without other targets.
+    void showOtherTargets();
 
     std::unique_ptr<Ui::TPageKette> ui;
     TdmMain *m_data;
     TChainModel *m_chain;
     QStringList m_goods;
     QString m_keptGood;
+    // The targets of the plan after the first, which the page does not show.
+    QList<settings::PlanTarget> m_otherTargets;
     qsizetype m_planEntriesLeftOut = 0;
     // Shows that a chain is being computed once it takes longer than a moment.
     QTimer *m_chainBusy = nullptr;
