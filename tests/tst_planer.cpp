@@ -571,13 +571,14 @@ private Q_SLOTS:
             QVERIFY(twoTargetsComputed());
             QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
             config = readBytes(program.configPath());
+            QVERIFY2(config.contains("Zielmenge=10\r\nWare=Werkzeug\r\n"), config.constData());
         }
         Program again;
         QVERIFY(start(again, kRows, config));
         QCOMPARE(testsupport::controls()->edtKetteMenge->text(), QStringLiteral("10"));
         QVERIFY(openPlanner());
-        QCOMPARE(
-            planner()->targets().value(0), (settings::PlanTarget{ QStringLiteral("Werkzeug"), QStringLiteral("10") }));
+        QCOMPARE(planner()->targets().value(0).good, QStringLiteral("Werkzeug"));
+        QCOMPARE(planner()->targets().value(0).quantity, QStringLiteral("10"));
     }
 
     void keysInTheTargets()

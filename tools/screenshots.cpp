@@ -95,9 +95,6 @@ int main(int argc, char *argv[])
     // The planner: two targets that share gold bars and tools, on a laptop's screen of
     // 1366 × 768, maximised.
     TfrmPlaner *frmPlaner = frmMain->planer();
-    frmPlaner->setTargets({ { QStringLiteral("Zauberstaub"), QStringLiteral("20") },
-                              { QStringLiteral("Münzen"), QStringLiteral("100") } },
-        false);
     frmPlaner->setGeometry(0, 0, 1366, 768);
     frmPlaner->show();
     frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(20, 0));
@@ -136,12 +133,17 @@ int main(int argc, char *argv[])
             if (perHour)
                 saved += frmMain->grab().save(stem + QStringLiteral("-page3-perhour.png"));
         }
-        // The planner shares the page's chain: its plan for its picture, then the page's again.
+        // The planner shares the page's plan: its two targets for its picture, then the page's
+        // one again.
+        frmPlaner->setTargets({ { QStringLiteral("Zauberstaub"), QStringLiteral("20") },
+                                  { QStringLiteral("Münzen"), QStringLiteral("100") } },
+            false);
         frmPlaner->form()->btnPlanBerechnen->click();
         while (frmMain->chainModel()->isBusy())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         saved += frmPlaner->grab().save(stem + QStringLiteral("-planer.png"));
+        frmPlaner->setTargets({ { QStringLiteral("Werkzeug"), QStringLiteral("100") } }, false);
         page3->btnKetteBerechnen->click();
         while (frmMain->chainModel()->isBusy())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -345,10 +345,11 @@ TfrmPlaner *TfrmMain::planer()
 {
     // Made on first use: most starts never open it.
     if (!m_planer) {
+        // The plan's targets as they are before the planner has any.
+        const settings::ChainPlan plan = chainPlan();
         m_planer = std::make_unique<TfrmPlaner>(m_data, m_chain);
         m_planer->setGoods(m_goods);
         m_planer->setRecentFiles(m_preferences.planner.recentFiles);
-        const settings::ChainPlan plan = chainPlan();
         m_planer->setTargets(plan.targets, plan.perHour);
         m_planer->placeFirst(m_preferences.planner.geometry, this);
         connect(m_planer.get(), &TfrmPlaner::targetsChanged, this, &TfrmMain::showPlannerTargets);
@@ -381,14 +382,9 @@ void TfrmMain::showPlannerTargets()
 {
     if (!m_pageKette || !m_planer)
         return;
-    const settings::PlanTarget first = m_planer->targets().value(0);
-    Ui::TPageKette *page = m_pageKette->form();
-    page->edtKetteMenge->setText(first.quantity);
-    if (page->cbxKetteWare->count() > 0)
-        page->cbxKetteWare->setCurrentIndex(page->cbxKetteWare->findText(first.good));
-    else
-        m_pageKette->setGoods(m_goods, first.good);
+    m_pageKette->setTargets(m_planer->targets());
     // Only the mode changes: the page computes again when the player switches it there.
+    Ui::TPageKette *page = m_pageKette->form();
     const QSignalBlocker quiet(page->chkKetteProStunde);
     page->chkKetteProStunde->setChecked(m_planer->perHour());
 }
