@@ -351,7 +351,7 @@ void TestAccessibility::menus()
     QCOMPARE(entries(ui->mnuSetup),
         (QStringList{ QStringLiteral("Farben"), QStringLiteral("<separator>"),
             QStringLiteral("Produktionszeiten übernehmen"), QStringLiteral("<separator>"),
-            QStringLiteral("Plan zurücksetzen") }));
+            QStringLiteral("Plan zurücksetzen"), QStringLiteral("Produktionsplaner…") }));
     QCOMPARE(entries(ui->mnuFarben), styles::registeredStyleNames());
     QCOMPARE(entries(ui->mnuHilfe),
         (QStringList{ QStringLiteral("Anleitung"), QStringLiteral("Über Velmar Viridizoreriruzedi") }));

@@ -1,18 +1,21 @@
 // Starts the program against a folder with a game database, fills the pages with a
-// typical calculation and saves pictures of the three pages and the start-time dialog for
-// every style, or the one named: screenshots <program folder> <output folder> [style]
+// typical calculation and saves pictures of the three pages, the start-time dialog, the guide
+// and the planner for every style, or the one named:
+// screenshots <program folder> <output folder> [style]
 #include "app/velmarrozedide.h"
 #include "forms/chainmodel.h"
 #include "forms/main.h"
 #include "forms/pagebuff.h"
 #include "forms/pagekette.h"
 #include "forms/pagemenge.h"
+#include "forms/planer.h"
 #include "forms/timecalc.h"
 #include "styles/styles.h"
 #include "ui_main.h"
 #include "ui_pagebuff.h"
 #include "ui_pagekette.h"
 #include "ui_pagemenge.h"
+#include "ui_planer.h"
 #include "ui_timecalc.h"
 
 #include <QApplication>
@@ -89,6 +92,11 @@ int main(int argc, char *argv[])
     // The chain is computed on a thread of its own.
     while (frmMain->chainModel()->isBusy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The planner: two targets that share gold bars and tools, on a laptop's screen of
+    // 1366 × 768, maximised.
+    TfrmPlaner *frmPlaner = frmMain->planer();
+    frmPlaner->setGeometry(0, 0, 1366, 768);
+    frmPlaner->show();
     frmMain->timeCalc()->form()->dtpTargetTime->setTime(QTime(20, 0));
     TfrmTimeCalc *frmTimeCalc = frmMain->timeCalc();
     frmTimeCalc->btnCalcTimeClick(nullptr);
@@ -125,6 +133,20 @@ int main(int argc, char *argv[])
             if (perHour)
                 saved += frmMain->grab().save(stem + QStringLiteral("-page3-perhour.png"));
         }
+        // The planner shares the page's plan: its two targets for its picture, then the page's
+        // one again.
+        frmPlaner->setTargets({ { QStringLiteral("Zauberstaub"), QStringLiteral("20") },
+                                  { QStringLiteral("Münzen"), QStringLiteral("100") } },
+            false);
+        frmPlaner->form()->btnPlanBerechnen->click();
+        while (frmMain->chainModel()->isBusy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        saved += frmPlaner->grab().save(stem + QStringLiteral("-planer.png"));
+        frmPlaner->setTargets({ { QStringLiteral("Werkzeug"), QStringLiteral("100") } }, false);
+        page3->btnKetteBerechnen->click();
+        while (frmMain->chainModel()->isBusy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         frmTimeCalc->show();
         QApplication::processEvents();
         saved += frmTimeCalc->grab().save(stem + QStringLiteral("-dialog.png"));

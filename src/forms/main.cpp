@@ -9,6 +9,7 @@
 #include "forms/pagekette.h"
 #include "forms/pagemenge.h"
 #include "forms/pagesetup.h"
+#include "forms/planer.h"
 #include "forms/screenfit.h"
 #include "forms/timecalc.h"
 #include "ui_main.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QTabBar>
 
@@ -53,6 +55,8 @@ TfrmMain::TfrmMain(TdmMain *data, QWidget *parent)
             m_goods = std::move(goods);
             if (m_pageMenge)
                 m_pageMenge->setGoods(m_goods);
+            if (m_planer)
+                m_planer->setGoods(m_goods);
         });
         m_data->GetProdWaren(goods);
     });
@@ -83,10 +87,13 @@ TPageMenge *TfrmMain::pageMenge()
 TPageKette *TfrmMain::pageKette()
 {
     if (!m_pageKette) {
+        // The target as the plan has it now: the planner's first, where it was opened before.
         m_pageKette = new TPageKette(
-            m_data, m_chain, m_preferences.plan, std::exchange(m_preferences.planEntriesLeftOut, 0), ui->tbsKette);
+            m_data, m_chain, chainPlan(), std::exchange(m_preferences.planEntriesLeftOut, 0), ui->tbsKette);
         ui->tbsKetteLayout->addWidget(m_pageKette);
         connect(m_pageKette, &TPageKette::closeRequested, this, &QWidget::close);
+        connect(
+            m_pageKette, &TPageKette::plannerRequested, this, [this] { guard::run([this] { mnuPlanerClick(this); }); });
         m_lists->watch(m_pageKette->form()->cbxKetteWare, TGameLists::List::Waren, [this] { showChainGoods(); });
         m_pageKette->show();
     }
@@ -95,7 +102,7 @@ TPageKette *TfrmMain::pageKette()
 
 void TfrmMain::showChainGoods()
 {
-    m_pageKette->setGoods(m_goods, m_preferences.plan.targets.value(0).good);
+    m_pageKette->setGoods(m_goods, (m_planer ? m_planer->targets() : m_preferences.plan.targets).value(0).good);
     m_pageKette->tbsKetteShow(ui->tbsKette);
 }
 
@@ -109,6 +116,7 @@ void TfrmMain::wireEvents()
     on(ui->mnuUeber, &QAction::triggered, &TfrmMain::mnuUeberClick);
     on(ui->mnuAnleitung, &QAction::triggered, &TfrmMain::mnuAnleitungClick);
     on(ui->mnuPlanZuruecksetzen, &QAction::triggered, &TfrmMain::mnuPlanZuruecksetzenClick);
+    on(ui->mnuPlaner, &QAction::triggered, &TfrmMain::mnuPlanerClick);
     connect(ui->mnuProdzeituebernahme, &QAction::toggled, this, [this](bool takeOver) {
         m_pageBuff->TakeOverProdZeit = takeOver;
         if (m_pageMenge)
@@ -215,6 +223,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     FormCloseQuery();
     FormClose();
+    // The planner goes with the program; its place and files are written with the rest above.
+    if (m_planer)
+        m_planer->close();
     event->accept();
 }
 
@@ -281,18 +292,35 @@ void TfrmMain::ReadSavedStyle(QObject *)
 
 settings::ChainPlan TfrmMain::chainPlan() const
 {
-    // The target stays as read until the chain's page is made.
+    // The targets stay as read until the planner or the chain's page is made.
     settings::ChainPlan plan = m_preferences.plan;
     plan.choices = m_chain->choices();
     plan.stock = m_chain->stock();
+    if (m_planer) {
+        plan.targets = m_planer->targets();
+        plan.perHour = m_planer->perHour();
+    }
     if (m_pageKette)
         m_pageKette->fillTarget(plan);
     return plan;
 }
 
+settings::PlannerState TfrmMain::plannerState() const
+{
+    if (!m_planer)
+        return m_preferences.planner;
+    settings::PlannerState state;
+    state.geometry = m_planer->keptGeometry();
+    if (state.geometry.isEmpty())
+        state.geometry = m_preferences.planner.geometry;
+    state.recentFiles = m_planer->recentFiles();
+    return state;
+}
+
 void TfrmMain::WriteUsedStyle(QObject *)
 {
-    m_preferences.write(ConfigFileName, CurrentStyleName, ui->mnuProdzeituebernahme->isChecked(), chainPlan());
+    m_preferences.write(
+        ConfigFileName, CurrentStyleName, ui->mnuProdzeituebernahme->isChecked(), chainPlan(), plannerState());
 }
 
 void TfrmMain::mnuPlanZuruecksetzenClick(QObject *)
@@ -308,6 +336,69 @@ void TfrmMain::mnuProdzeituebernahmeClick(QObject *)
     // The action already toggled its check mark on the click.
     if (ui->mnuProdzeituebernahme->isChecked())
         showInfoWarning();
+}
+
+// ---------------------------------------------------------------------------------------
+// The production planner
+
+TfrmPlaner *TfrmMain::planer()
+{
+    // Made on first use: most starts never open it.
+    if (!m_planer) {
+        // The plan's targets as they are before the planner has any.
+        const settings::ChainPlan plan = chainPlan();
+        m_planer = std::make_unique<TfrmPlaner>(m_data, m_chain);
+        m_planer->setGoods(m_goods);
+        m_planer->setRecentFiles(m_preferences.planner.recentFiles);
+        m_planer->setTargets(plan.targets, plan.perHour);
+        m_planer->placeFirst(m_preferences.planner.geometry, this);
+        connect(m_planer.get(), &TfrmPlaner::targetsChanged, this, &TfrmMain::showPlannerTargets);
+        // A target changed on the page meanwhile is the plan's first when the planner comes
+        // to the front.
+        m_planer->installEventFilter(this);
+    }
+    return m_planer.get();
+}
+
+void TfrmMain::mnuPlanerClick(QObject *)
+{
+    TfrmPlaner *planner = planer();
+    takePageTarget();
+    if (planner->isMinimized())
+        planner->setWindowState(planner->windowState() & ~Qt::WindowMinimized);
+    planner->show();
+    planner->raise();
+    planner->activateWindow();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_planer && watched == m_planer.get() && event->type() == QEvent::WindowActivate)
+        guard::run([this] { takePageTarget(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::showPlannerTargets()
+{
+    if (!m_pageKette || !m_planer)
+        return;
+    m_pageKette->setTargets(m_planer->targets());
+    // Only the mode changes: the page computes again when the player switches it there.
+    Ui::TPageKette *page = m_pageKette->form();
+    const QSignalBlocker quiet(page->chkKetteProStunde);
+    page->chkKetteProStunde->setChecked(m_planer->perHour());
+}
+
+void TfrmMain::takePageTarget()
+{
+    if (!m_pageKette || !m_planer)
+        return;
+    settings::ChainPlan plan;
+    plan.targets = m_planer->targets();
+    plan.perHour = m_planer->perHour();
+    m_pageKette->fillTarget(plan);
+    if (plan.targets != m_planer->targets() || plan.perHour != m_planer->perHour())
+        m_planer->setTargets(plan.targets, plan.perHour);
 }
 
 // ---------------------------------------------------------------------------------------

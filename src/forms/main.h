@@ -27,6 +27,7 @@ class TPageMenge;
 class TScreenFit;
 class TdmMain;
 class TfrmAnleitung;
+class TfrmPlaner;
 class TfrmTimeCalc;
 
 namespace Ui {
@@ -63,6 +64,13 @@ public:
     TChainModel *chainModel() const { return m_chain; }
     void mnuPlanZuruecksetzenClick(QObject *sender);
 
+    // The production planner, a window of its own made when first opened and kept for the
+    // run; null until then from planerIfMade().
+    TfrmPlaner *planer();
+    TfrmPlaner *planerIfMade() const { return m_planer.get(); }
+    // Shows the planner, or raises and activates it where it is open.
+    void mnuPlanerClick(QObject *sender);
+
     // The start-time dialog, made the first time it is needed by maker (a plain dialog
     // without one); null until then from timeCalcIfMade().
     TfrmTimeCalc *timeCalc();
@@ -95,6 +103,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -103,8 +112,14 @@ private:
     void wireEvents();
     void pageChanged();
     void showInfoWarning();
-    // The chain's plan as the window has it now, for the settings file.
+    // The chain's plan as the window has it now, for the settings file: the targets of the
+    // planner, the first as the chain's page has it.
     settings::ChainPlan chainPlan() const;
+    // The planner's place and files as they are now, for the settings file.
+    settings::PlannerState plannerState() const;
+    // The first target and the mode from the planner into the chain's page, and back.
+    void showPlannerTargets();
+    void takePageTarget();
     // Hands the goods over to the chain's page, which takes them when its list is empty.
     void showChainGoods();
     void FormCloseQuery();
@@ -135,4 +150,7 @@ private:
     bool m_activated = false;
     TScreenFit *m_screenFit = nullptr;
     TGameLists *m_lists = nullptr;
+    // Without a parent, so that it has a task bar entry of its own; it goes before the chain
+    // model it shows.
+    std::unique_ptr<TfrmPlaner> m_planer;
 };

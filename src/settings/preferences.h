@@ -2,7 +2,9 @@
 
 // The user's preferences in the settings file: the visual style (section "Schema", key
 // "Style"), whether production times are taken over (section "Produktionszeit", key
-// "Übernehmen", 1 or 0) and the production chain's plan (see plan.h).
+// "Übernehmen", 1 or 0), the production chain's plan (see plan.h) and the planner window's
+// place and size with the plan files opened last (section "Planer": "Geometrie", the window's
+// geometry as Qt saves it, in base64; "Zuletzt1" to "Zuletzt8", the files, latest first).
 //
 // Several copies of the program may run at once and each writes the file when it ends. So a
 // write reads the file anew and changes only what this copy changed since it read or wrote
@@ -10,9 +12,21 @@
 
 #include "settings/plan.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace settings {
+
+// What the planner window keeps from one run to the next.
+struct PlannerState {
+    QByteArray geometry; // as QWidget::saveGeometry() gives it; empty: the window's default
+    QStringList recentFiles; // latest first, at most kMaxRecentPlans
+
+    bool operator==(const PlannerState &) const = default;
+};
+
+inline constexpr qsizetype kMaxRecentPlans = 8;
 
 class Preferences {
 public:
@@ -20,6 +34,7 @@ public:
     QString style;
     bool takeOverProdZeit = false;
     ChainPlan plan;
+    PlannerState planner;
     // Entries of the plan left out because it already held kMaxPlanGoods goods.
     qsizetype planEntriesLeftOut = 0;
 
@@ -31,7 +46,8 @@ public:
     // Writes what differs from the values read or written last (and what the file lacks),
     // making the file's folder when it is missing; then these are the values written.
     // Throws Failure when the file cannot be written.
-    void write(const QString &path, const QString &styleNow, bool takeOverNow, const ChainPlan &planNow);
+    void write(const QString &path, const QString &styleNow, bool takeOverNow, const ChainPlan &planNow,
+        const PlannerState &plannerNow);
 };
 
 } // namespace settings

@@ -1,0 +1,461 @@
+#include "planer.h"
+
+#include "calc/calc.h"
+#include "data/datenmodul.h"
+#include "forms/chainmodel.h"
+#include "forms/guard.h"
+#include "forms/pagesetup.h"
+#include "forms/targetsmodel.h"
+#include "settings/planfile.h"
+#include "settings/preferences.h"
+#include "styles/styles.h"
+#include "ui_planer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The window's size where none was kept: at 1366 × 768 every column is seen without scrolling.
+constexpr QSize kDefaultSize(1200, 680);
+// Names are cut here; their tooltips have them whole. Column "Für" takes what is left.
+constexpr int kWidestNameColumn = 220;
+
+// The chain sorted by the numbers of its cells, its marked rows standing out: the critical
+// path of the finish time, or the bottleneck per hour.
+class TMarkedChain : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant value = QSortFilterProxyModel::data(index, role);
+        if (role != Qt::FontRole && role != Qt::BackgroundRole && role != Qt::ToolTipRole)
+            return value;
+        if (!index.isValid() || !QSortFilterProxyModel::data(index, TChainModel::MarkRole).toBool())
+            return value;
+        switch (role) {
+        case Qt::FontRole: {
+            QFont font = value.isValid() ? value.value<QFont>() : QFont();
+            font.setBold(true);
+            return font;
+        }
+        case Qt::BackgroundRole: {
+            // The selection's colour, faint: it reads as a mark in every style and keeps the
+            // text readable in light and dark ones.
+            QColor colour = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+            colour.setAlpha(70);
+            return QBrush(colour);
+        }
+        default:
+            if (value.isValid() || index.column() != TChainModel::Ware)
+                return value;
+            return static_cast<const TChainModel *>(sourceModel())->perHour()
+                ? QStringLiteral("Engpass: die höchste Auslastung der Kette")
+                : QStringLiteral("Kritischer Pfad: diese Ware bestimmt, wann alles fertig ist");
+        }
+    }
+};
+
+} // namespace
+
+TfrmPlaner::TfrmPlaner(TdmMain *data, TChainModel *chain, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmPlaner>()), m_data(data), m_chain(chain)
+{
+    ui->setupUi(this);
+    describeByHints(this);
+    ui->lblPlanSumme->setAccessibleName(QStringLiteral("Ergebnis"));
+    ui->btnPlanBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
+    ui->btnPlanKopieren->setIcon(styles::icon(QStringLiteral("copy_fixed")));
+    ui->btnPlanKopieren->setEnabled(false);
+
+    m_targets = new TTargetsModel(this);
+    ui->tvZiele->setModel(m_targets);
+    ui->tvZiele->setItemDelegate(new TTargetsDelegate(ui->tvZiele));
+    ui->tvZiele->horizontalHeader()->resizeSection(0, 220);
+    ui->tvZiele->verticalHeader()->setDefaultSectionSize(ui->tvZiele->fontMetrics().height() + 8);
+    ui->tvZiele->installEventFilter(this);
+
+    m_sorted = new TMarkedChain(this);
+    m_sorted->setObjectName(QStringLiteral("KetteSortiert"));
+    m_sorted->setSourceModel(m_chain);
+    m_sorted->setSortRole(TChainModel::SortRole);
+    ui->tvPlanKette->setModel(m_sorted);
+    ui->tvPlanKette->setItemDelegate(new TChainDelegate(ui->tvPlanKette));
+    ui->tvPlanKette->verticalHeader()->setDefaultSectionSize(ui->tvPlanKette->fontMetrics().height() + 8);
+    // The chain's own order until a header is clicked; a third click brings it back.
+    QHeaderView *header = ui->tvPlanKette->horizontalHeader();
+    header->setSortIndicatorClearable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setStretchLastSection(true);
+    ui->tvPlanKette->setSortingEnabled(true);
+
+    // A chain that takes longer than a moment shows that it is being computed, with a button
+    // that ends it; Escape anywhere in the window does the same while it runs.
+    m_busy = new QTimer(this);
+    m_busy->setSingleShot(true);
+    m_busy->setInterval(100);
+    auto *stop = new QAction(this);
+    stop->setObjectName(QStringLiteral("actPlanAbbrechen"));
+    stop->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop->setShortcutContext(Qt::WindowShortcut);
+    stop->setEnabled(false);
+    addAction(stop);
+
+    // Ctrl+C in the chain copies all of it, as the button does.
+    auto *copy = new QAction(ui->tvPlanKette);
+    copy->setObjectName(QStringLiteral("actPlanKopieren"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    ui->tvPlanKette->addAction(copy);
+
+    auto on = [this](auto *sender, auto signal, void (TfrmPlaner::*handler)(QObject *)) {
+        QObject::connect(
+            sender, signal, this, [this, sender, handler] { guard::run([&] { (this->*handler)(sender); }); });
+    };
+    on(ui->btnPlanBerechnen, &QPushButton::clicked, &TfrmPlaner::btnPlanBerechnenClick);
+    on(ui->btnPlanKopieren, &QPushButton::clicked, &TfrmPlaner::btnPlanKopierenClick);
+    on(copy, &QAction::triggered, &TfrmPlaner::btnPlanKopierenClick);
+    on(ui->btnPlanAbbrechen, &QPushButton::clicked, &TfrmPlaner::btnPlanAbbrechenClick);
+    on(stop, &QAction::triggered, &TfrmPlaner::btnPlanAbbrechenClick);
+    on(ui->btnZielEntfernen, &QPushButton::clicked, &TfrmPlaner::btnZielEntfernenClick);
+    on(ui->chkPlanProStunde, &QCheckBox::clicked, &TfrmPlaner::chkPlanProStundeClick);
+    on(ui->mnuPlanOeffnen, &QAction::triggered, &TfrmPlaner::mnuPlanOeffnenClick);
+    on(ui->mnuPlanSpeichern, &QAction::triggered, &TfrmPlaner::mnuPlanSpeichernClick);
+    connect(ui->mnuPlanSchliessen, &QAction::triggered, this, &QWidget::close);
+    connect(ui->mnuPlanZuletzt, &QMenu::aboutToShow, this, &TfrmPlaner::fillRecentMenu);
+    connect(m_targets, &TTargetsModel::targetsChanged, this, &TfrmPlaner::targetsChanged);
+    connect(m_chain, &TChainModel::resultChanged, this, &TfrmPlaner::showPlanStatus);
+    connect(m_chain, &TChainModel::busyChanged, this, &TfrmPlaner::busyChanged);
+    connect(m_busy, &QTimer::timeout, this, [this] {
+        m_busyShown = true;
+        ui->btnPlanAbbrechen->show();
+        showPlanStatus();
+    });
+    fillRecentMenu();
+
+    if (m_chain->isBusy())
+        busyChanged(true);
+    else
+        showPlanStatus();
+}
+
+TfrmPlaner::~TfrmPlaner() = default;
+
+// ---------------------------------------------------------------------------------------
+// Targets
+
+void TfrmPlaner::setGoods(const QStringList &goods)
+{
+    m_targets->setGoods(goods);
+}
+
+void TfrmPlaner::setTargets(const QList<settings::PlanTarget> &targets, bool perHour)
+{
+    ui->chkPlanProStunde->setChecked(perHour);
+    m_targets->setPerHour(perHour);
+    m_targets->setTargets(targets);
+}
+
+QList<settings::PlanTarget> TfrmPlaner::targets() const
+{
+    return m_targets->targets();
+}
+
+bool TfrmPlaner::perHour() const
+{
+    return ui->chkPlanProStunde->isChecked();
+}
+
+settings::ChainPlan TfrmPlaner::plan() const
+{
+    settings::ChainPlan plan;
+    plan.choices = m_chain->choices();
+    plan.stock = m_chain->stock();
+    plan.perHour = perHour();
+    plan.targets = targets();
+    return plan;
+}
+
+bool TfrmPlaner::checkTargets()
+{
+    const QList<settings::PlanTarget> all = targets();
+    if (all.isEmpty())
+        return guard::inputError(ui->tvZiele, QStringLiteral("Bitte mindestens ein Ziel eingeben: Ware und Menge"));
+    // The first target whose quantity is none is told, with its good, and its cell is current.
+    for (qsizetype row = 0; row < all.size(); ++row) {
+        const settings::PlanTarget &target = all.at(row);
+        const QString problem = TTargetsModel::quantityProblem(target.quantity);
+        if (!problem.isEmpty()) {
+            ui->tvZiele->setCurrentIndex(m_targets->index(int(row), TTargetsModel::Menge));
+            return guard::inputError(ui->tvZiele, calc::quotedName(target.good) + QStringLiteral(": ") + problem);
+        }
+    }
+    return true;
+}
+
+void TfrmPlaner::btnPlanBerechnenClick(QObject *)
+{
+    // The table answered the previous input; it must not stand for this one.
+    m_chain->clear();
+    if (!checkTargets())
+        return;
+    QList<calc::ChainTarget> targets;
+    for (const settings::PlanTarget &target : this->targets())
+        targets.append({ target.good, *TTargetsModel::quantityOf(target.quantity) });
+    // The buildings and buffs are read beside the window, through a connection of the
+    // computation's own.
+    m_chain->calculatePlan(
+        [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuildings(path, cancel); },
+        targets, perHour(),
+        [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuffs(path, cancel); });
+}
+
+void TfrmPlaner::btnZielEntfernenClick(QObject *)
+{
+    const QModelIndex current = ui->tvZiele->currentIndex();
+    if (!current.isValid())
+        return;
+    m_targets->removeTarget(current.row());
+    ui->tvZiele->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPlaner::chkPlanProStundeClick(QObject *sender)
+{
+    m_targets->setPerHour(perHour());
+    Q_EMIT targetsChanged();
+    // The figures shown answer the other question: the chain is computed again.
+    if (m_chain->hasResult() || m_chain->isBusy() || !m_chain->refusal().isEmpty())
+        btnPlanBerechnenClick(sender);
+}
+
+void TfrmPlaner::btnPlanAbbrechenClick(QObject *)
+{
+    m_chain->cancel();
+}
+
+void TfrmPlaner::btnPlanKopierenClick(QObject *)
+{
+    if (m_chain->hasResult())
+        QGuiApplication::clipboard()->setText(m_chain->tabSeparated());
+}
+
+bool TfrmPlaner::eventFilter(QObject *watched, QEvent *event)
+{
+    // In the targets table, while no editor is open: Enter computes, Delete removes the target.
+    if (watched == ui->tvZiele && event->type() == QEvent::KeyPress
+        && !ui->tvZiele->indexWidget(ui->tvZiele->currentIndex())) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ui->btnPlanBerechnen->click();
+            return true;
+        }
+        if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+            ui->btnZielEntfernen->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// The chain
+
+void TfrmPlaner::busyChanged(bool busy)
+{
+    findChild<QAction *>(QStringLiteral("actPlanAbbrechen"))->setEnabled(busy);
+    if (busy) {
+        m_busy->start();
+        return;
+    }
+    m_busy->stop();
+    m_busyShown = false;
+    ui->btnPlanAbbrechen->hide();
+    showPlanStatus();
+}
+
+void TfrmPlaner::showPlanStatus()
+{
+    ui->btnPlanKopieren->setEnabled(m_chain->hasResult());
+    fitColumns();
+    if (m_busyShown) {
+        ui->lblPlanSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
+        ui->lblPlanSumme->setToolTip(QString());
+        return;
+    }
+    ui->lblPlanSumme->setText(m_chain->statusLine());
+    ui->lblPlanSumme->setToolTip(m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : QString());
+}
+
+void TfrmPlaner::fitColumns()
+{
+    // Every column as wide as what it shows, names no wider than kWidestNameColumn; column
+    // "Für", the last, takes the rest of the window. A hidden window measures nothing.
+    if (!isVisible() || m_chain->rowCount() == 0)
+        return;
+    QHeaderView *header = ui->tvPlanKette->horizontalHeader();
+    for (int column = 0; column < TChainModel::Fuer; ++column) {
+        ui->tvPlanKette->resizeColumnToContents(column);
+        header->resizeSection(column, std::min(header->sectionSize(column), kWidestNameColumn));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+void TfrmPlaner::placeFirst(const QByteArray &geometry, QWidget *near)
+{
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDefaultSize);
+    const QSize size = kDefaultSize.boundedTo(available.size() - QSize(40, 60));
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(available.center());
+    setGeometry(placed);
+}
+
+QByteArray TfrmPlaner::keptGeometry() const
+{
+    return isVisible() ? saveGeometry() : m_closedGeometry;
+}
+
+void TfrmPlaner::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A chain computed while the window was closed gets its widths now.
+    fitColumns();
+}
+
+void TfrmPlaner::closeEvent(QCloseEvent *event)
+{
+    // Closed, the window is only hidden: it opens again as it was left.
+    m_closedGeometry = saveGeometry();
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Plan files
+
+void TfrmPlaner::setRecentFiles(const QStringList &files)
+{
+    m_recentFiles = files.mid(0, settings::kMaxRecentPlans);
+    fillRecentMenu();
+}
+
+void TfrmPlaner::rememberFile(const QString &path)
+{
+    // A name with a line break could not stand on a line of the settings file.
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (file.contains(QLatin1Char('\n')) || file.contains(QLatin1Char('\r')))
+        return;
+    m_recentFiles.removeAll(file);
+    m_recentFiles.prepend(file);
+    m_recentFiles = m_recentFiles.mid(0, settings::kMaxRecentPlans);
+    fillRecentMenu();
+}
+
+void TfrmPlaner::fillRecentMenu()
+{
+    // A file that is gone stays in the list, greyed, until it is there again or pushed out.
+    QMenu *menu = ui->mnuPlanZuletzt;
+    menu->clear();
+    for (qsizetype i = 0; i < m_recentFiles.size(); ++i) {
+        const QString file = m_recentFiles.at(i);
+        QString text = QDir::toNativeSeparators(file);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *entry = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
+        entry->setObjectName(QStringLiteral("mnuPlanZuletzt%1").arg(i + 1));
+        const bool there = QFileInfo(file).isFile();
+        entry->setEnabled(there);
+        entry->setStatusTip(
+            there ? QStringLiteral("Öffnet diesen Plan") : QStringLiteral("Die Datei gibt es nicht mehr"));
+        connect(entry, &QAction::triggered, this, [this, file] { guard::run([&] { openPlanFile(file); }); });
+    }
+    menu->setEnabled(!m_recentFiles.isEmpty());
+}
+
+QString TfrmPlaner::dialogFolder() const
+{
+    for (const QString &file : m_recentFiles) {
+        const QFileInfo info(file);
+        if (info.dir().exists())
+            return info.absolutePath();
+    }
+    // The documents folder where there is one; a fresh account may have none yet.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void TfrmPlaner::mnuPlanOeffnenClick(QObject *)
+{
+    QFileDialog dialog(this, QStringLiteral("Plan öffnen"), dialogFolder(), settings::planFileFilter());
+    dialog.setObjectName(QStringLiteral("dlgPlanOeffnen"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openPlanFile(dialog.selectedFiles().constFirst());
+}
+
+void TfrmPlaner::mnuPlanSpeichernClick(QObject *)
+{
+    QFileDialog dialog(this, QStringLiteral("Plan speichern unter"), dialogFolder(), settings::planFileFilter());
+    dialog.setObjectName(QStringLiteral("dlgPlanSpeichern"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("plan"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    savePlanFile(dialog.selectedFiles().constFirst());
+}
+
+void TfrmPlaner::openPlanFile(const QString &path)
+{
+    const settings::PlanFileReading reading = settings::readPlanFile(path);
+    if (!reading.plan) {
+        // Nothing of the plan shown changes.
+        guard::showFailure(QStringLiteral("Der Plan %1 kann nicht geöffnet werden").arg(QDir::toNativeSeparators(path)),
+            reading.error);
+        return;
+    }
+    const settings::ChainPlan &plan = *reading.plan;
+    rememberFile(path);
+    setTargets(plan.targets, plan.perHour);
+    m_chain->setPlan(plan.choices, plan.stock);
+    Q_EMIT targetsChanged();
+    statusBar()->showMessage(QStringLiteral("Plan geöffnet: %1").arg(QDir::toNativeSeparators(path)), 10000);
+    if (plan.targets.isEmpty())
+        m_chain->clear();
+    else
+        btnPlanBerechnenClick(this);
+}
+
+bool TfrmPlaner::savePlanFile(const QString &path)
+{
+    const QString error = settings::writePlanFile(path, plan());
+    if (!error.isEmpty()) {
+        guard::showFailure(error);
+        return false;
+    }
+    rememberFile(path);
+    statusBar()->showMessage(QStringLiteral("Plan gespeichert: %1").arg(QDir::toNativeSeparators(path)), 10000);
+    return true;
+}

@@ -1,0 +1,658 @@
+// The production planner through the real windows: opened from the main window, targets
+// entered in its table and computed as one chain, the chain sorted by its figures, plans
+// saved and opened as files, the files used last, and the window's place kept across runs.
+
+#include "fileio.h"
+#include "forms/chainmodel.h"
+#include "forms/planer.h"
+#include "forms/targetsmodel.h"
+#include "settings/planfile.h"
+#include "testsupport.h"
+#include "ui_main.h"
+#include "ui_planer.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+
+using testsupport::answering;
+using testsupport::pick;
+using testsupport::Program;
+using testsupport::SeenBox;
+
+namespace {
+
+// The sawmill makes three boards a cycle; the smithy and the brewery both need boards, so two
+// targets share them. Far more goods in one loop take a while to solve.
+const char *const kRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 3, 'Baumstamm', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (2, 'Schmiede', '5:00', 'Werkzeug', 1, 'Bretter', 2, 'Eisen', 1, 1);
+INSERT INTO produktionsgebaeude VALUES (3, 'Brauerei', '4:00', 'Bier', 1, 'Bretter', 1, 'Wasser', 2, 1);
+INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
+)sql";
+
+QByteArray overlappingLoops(int goods)
+{
+    QByteArray sql = "BEGIN;";
+    quint32 random = 4711;
+    for (int i = 0; i < goods; ++i) {
+        random = random * 1103515245u + 12345u;
+        const int other = int((random >> 8) % quint32(goods));
+        sql += QStringLiteral("INSERT INTO produktionsgebaeude VALUES (%1, 'Betrieb %2', '3:00', 'Gut %2', 3, "
+                              "'Gut %3', 1, 'Gut %4', 1, 1);")
+                   .arg(100 + i)
+                   .arg(i)
+                   .arg((i + 1) % goods)
+                   .arg(other)
+                   .toUtf8();
+    }
+    return sql + "COMMIT;";
+}
+
+TChainModel *chain()
+{
+    return testsupport::mainWindow()->chainModel();
+}
+
+bool settled()
+{
+    return QTest::qWaitFor([] { return !chain()->isBusy(); }, 20000);
+}
+
+TfrmPlaner *planner()
+{
+    return testsupport::mainWindow()->planerIfMade();
+}
+
+Ui::TfrmPlaner *form()
+{
+    return planner()->form();
+}
+
+// Opens the planner from the main window's menu.
+TfrmPlaner *openPlanner()
+{
+    testsupport::mainWindow()->form()->mnuPlaner->trigger();
+    return planner();
+}
+
+bool start(Program &program, const QByteArray &rows = kRows, const std::optional<QByteArray> &config = {})
+{
+    return program.start(QByteArray(testsupport::kSchema) + rows, config) && program.startupBoxes.isEmpty();
+}
+
+// Adds a target in the empty last row of the targets table, as a user does: the good picked
+// from the cell's list, the quantity typed and taken with Enter.
+bool addTarget(const QString &good, const QString &quantity)
+{
+    QTableView *view = form()->tvZiele;
+    QAbstractItemModel *model = view->model();
+    const int row = model->rowCount() - 1;
+    QModelIndex cell = model->index(row, TTargetsModel::Ware);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *box = qobject_cast<QComboBox *>(view->indexWidget(cell));
+    if (!box || !pick(box, good)) {
+        qWarning(
+            "no pick of %s: %s", qPrintable(good), box ? qPrintable(testsupport::itemsOf(box).join(u',')) : "no box");
+        return false;
+    }
+    cell = model->index(row, TTargetsModel::Menge);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+    if (!edit)
+        return false;
+    QTest::keyClicks(edit, quantity);
+    QTest::keyClick(edit, Qt::Key_Return);
+    // The view takes what was typed once the key is done with.
+    if (!QTest::qWaitFor([&] { return model->index(row, TTargetsModel::Menge).data().toString() == quantity; })) {
+        qWarning("quantity %s", qPrintable(model->index(row, TTargetsModel::Menge).data().toString()));
+        return false;
+    }
+    return true;
+}
+
+// Presses "Berechnen" and waits for the chain; the boxes that came up meanwhile.
+QList<SeenBox> compute()
+{
+    return answering([] {
+        QTest::mouseClick(form()->btnPlanBerechnen, Qt::LeftButton);
+        if (!settled())
+            qWarning("the chain is still being computed");
+    });
+}
+
+QAbstractItemModel *table()
+{
+    return form()->tvPlanKette->model();
+}
+
+// The rows as the planner shows them, in its order: every cell's text, tab-separated.
+QStringList shownRows()
+{
+    QStringList rows;
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table()->columnCount(); ++column)
+            cells << table()->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+QStringList column(int column)
+{
+    QStringList cells;
+    for (int row = 0; row < table()->rowCount(); ++row)
+        cells << table()->index(row, column).data().toString();
+    return cells;
+}
+
+QString cell(const QString &good, int column)
+{
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        if (table()->index(row, TChainModel::Ware).data().toString() == good)
+            return table()->index(row, column).data().toString();
+    }
+    return QStringLiteral("<no row>");
+}
+
+void clickHeader(int column)
+{
+    QHeaderView *header = form()->tvPlanKette->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+}
+
+// Answers the file dialog of the planner with path.
+std::function<void(QWidget *)> choosingFile(const QString &path, QString *caption = nullptr)
+{
+    return [path, caption](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            qWarning("not a file dialog: %s", dialog->metaObject()->className());
+            dialog->close();
+            return;
+        }
+        if (caption)
+            *caption = files->windowTitle();
+        // The name typed into the dialog's name box, as a user does.
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            qWarning("the file dialog has no name box");
+            files->reject();
+            return;
+        }
+        name->setText(QDir::toNativeSeparators(path));
+        // QFileDialog::accept() checks the name as its own button would.
+        static_cast<QDialog *>(files)->accept();
+        if (files->isVisible()) {
+            qWarning("the file dialog did not take %s: %s", qPrintable(path),
+                qPrintable(files->selectedFiles().join(QLatin1Char('|'))));
+            files->reject();
+        }
+    };
+}
+
+QList<SeenBox> viaMenu(QAction *entry, const QString &path)
+{
+    testsupport::ModalWatcher watcher;
+    watcher.onDialog = choosingFile(path);
+    entry->trigger();
+    if (!settled())
+        qWarning("the chain is still being computed");
+    return watcher.seen;
+}
+
+// The plan of two targets sharing boards, computed.
+bool twoTargetsComputed()
+{
+    return openPlanner() && addTarget(QStringLiteral("Werkzeug"), QStringLiteral("10"))
+        && addTarget(QStringLiteral("Bier"), QStringLiteral("4")) && compute().isEmpty() && chain()->hasResult();
+}
+
+} // namespace
+
+class TestPlaner : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The file dialogs are Qt's own, which the test answers, also where the platform has
+        // dialogs of its own.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void opens_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu entry") << "menu";
+        QTest::newRow("Ctrl+P") << "key";
+        QTest::newRow("button on the page") << "button";
+    }
+
+    void opens()
+    {
+        QFETCH(QString, how);
+        Program program;
+        QVERIFY(start(program));
+        TfrmMain *window = testsupport::mainWindow();
+        QVERIFY(!window->planerIfMade());
+        const auto open = [&] {
+            if (how == QLatin1String("menu")) {
+                window->form()->mnuPlaner->trigger();
+            } else if (how == QLatin1String("key")) {
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+            } else {
+                window->form()->PageControl1->setCurrentWidget(window->form()->tbsKette);
+                auto *button = testsupport::control<QPushButton>("btnKettePlaner");
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        };
+        open();
+        TfrmPlaner *opened = planner();
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QCOMPARE(opened->objectName(), QStringLiteral("frmPlaner"));
+        QCOMPARE(opened->windowTitle(), QStringLiteral("Produktionsplaner"));
+        // A window of its own: no parent, resizable, with a maximise button.
+        QVERIFY(!opened->parentWidget());
+        QVERIFY(opened->isWindow());
+        QVERIFY(opened->maximumSize().width() > 2000 && opened->minimumSize().width() < 900);
+        QVERIFY(opened->windowFlags() & Qt::WindowMaximizeButtonHint);
+        // It shows the chain model the page shows.
+        QCOMPARE(opened->sortedChain()->sourceModel(), window->chainModel());
+        // Opened again: the same window, brought to the front.
+        opened->close();
+        QVERIFY(!opened->isVisible());
+        open();
+        QCOMPARE(planner(), opened);
+        QVERIFY(opened->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        // The main window keeps its size.
+        QCOMPARE(window->form()->centralwidget->size(), QSize(826, 444));
+    }
+
+    void twoTargetsShareOneChain()
+    {
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(twoTargetsComputed());
+        // 20 boards for the tools and 4 for the beer, 24 together: 8 cycles of three, where
+        // each target on its own would take 7 and 2.
+        QCOMPARE(column(TChainModel::Ware).count(QStringLiteral("Bretter")), 1);
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("24"));
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Zyklen), QStringLiteral("8"));
+        QCOMPARE(cell(QStringLiteral("Baumstamm"), TChainModel::Bedarf), QStringLiteral("16"));
+        QCOMPARE(cell(QStringLiteral("Werkzeug"), TChainModel::Bedarf), QStringLiteral("10"));
+        QCOMPARE(cell(QStringLiteral("Bier"), TChainModel::Bedarf), QStringLiteral("4"));
+        const QString forBoards = cell(QStringLiteral("Bretter"), TChainModel::Fuer);
+        QVERIFY2(forBoards.contains(QStringLiteral("Schmiede 20")) && forBoards.contains(QStringLiteral("Brauerei 4")),
+            qPrintable(forBoards));
+        QVERIFY(!form()->lblPlanSumme->text().isEmpty());
+        // The page shows the same chain, and the first target.
+        testsupport::Controls *page = testsupport::controls();
+        QCOMPARE(chain()->rowCount(), table()->rowCount());
+        QCOMPARE(page->edtKetteMenge->text(), QStringLiteral("10"));
+        page->PageControl1->setCurrentWidget(page->tbsKette);
+        QTRY_COMPARE(page->cbxKetteWare->currentText(), QStringLiteral("Werkzeug"));
+        QVERIFY(settled());
+        // Copying gives the chain as the page copies it.
+        QTest::mouseClick(form()->btnPlanKopieren, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), chain()->tabSeparated());
+    }
+
+    void groupedFigures()
+    {
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(openPlanner());
+        QVERIFY(addTarget(QStringLiteral("Werkzeug"), QStringLiteral("2.500")));
+        QVERIFY(compute().isEmpty());
+        QCOMPARE(cell(QStringLiteral("Bretter"), TChainModel::Bedarf), QStringLiteral("5.000"));
+    }
+
+    void sortedByNumber()
+    {
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(twoTargetsComputed());
+        const QStringList chainOrder = column(TChainModel::Ware);
+        // Demands 10, 4, 24, 10, 16, 8: as texts "10" would come before "4".
+        clickHeader(TChainModel::Bedarf);
+        QStringList demands = column(TChainModel::Bedarf);
+        QCOMPARE(demands,
+            (QStringList{ QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("10"),
+                QStringLiteral("16"), QStringLiteral("24") }));
+        clickHeader(TChainModel::Bedarf);
+        demands = column(TChainModel::Bedarf);
+        QCOMPARE(demands.constFirst(), QStringLiteral("24"));
+        QCOMPARE(demands.constLast(), QStringLiteral("4"));
+        // A third click brings back the chain's own order.
+        clickHeader(TChainModel::Bedarf);
+        QCOMPARE(column(TChainModel::Ware), chainOrder);
+        // The page's model keeps the chain's order whatever the planner shows.
+        clickHeader(TChainModel::Bedarf);
+        QCOMPARE(chain()->index(0, TChainModel::Ware).data().toString(), chainOrder.constFirst());
+    }
+
+    void everyColumnVisible_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default size") << QSize();
+        QTest::newRow("maximised at 1366 x 768") << QSize(1366, 728);
+    }
+
+    void everyColumnVisible()
+    {
+        QFETCH(QSize, size);
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(twoTargetsComputed());
+        if (size.isValid())
+            planner()->resize(size);
+        QVERIFY(planner()->width() <= 1366 && planner()->height() <= 768);
+        QTRY_VERIFY(form()->tvPlanKette->viewport()->width() < planner()->width());
+        QHeaderView *header = form()->tvPlanKette->horizontalHeader();
+        const int shown = form()->tvPlanKette->viewport()->width();
+        for (int column = 0; column < table()->columnCount(); ++column) {
+            QVERIFY2(!header->isSectionHidden(column), qPrintable(QString::number(column)));
+            QVERIFY2(header->sectionViewportPosition(column) >= 0
+                    && header->sectionViewportPosition(column) + header->sectionSize(column) <= shown,
+                qPrintable(QString::number(column)));
+        }
+        QVERIFY(header->sectionSize(TChainModel::Fuer) >= 150);
+    }
+
+    void saveAndOpen()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("werkstatt.plan"));
+        QStringList figures;
+        {
+            Program program;
+            QVERIFY(start(program));
+            QVERIFY(twoTargetsComputed());
+            figures = shownRows();
+            QVERIFY(viaMenu(form()->mnuPlanSpeichern, path).isEmpty());
+            QVERIFY(QFileInfo::exists(path));
+            QVERIFY(form()->sbPlaner->currentMessage().contains(QStringLiteral("gespeichert")));
+        }
+        // Another machine: nothing of the plan but the file.
+        Program other;
+        QVERIFY(start(other));
+        QVERIFY(openPlanner());
+        QVERIFY(planner()->targets().isEmpty());
+        QVERIFY(viaMenu(form()->mnuPlanOeffnen, path).isEmpty());
+        QCOMPARE(planner()->targets(),
+            (QList<settings::PlanTarget>{ { QStringLiteral("Werkzeug"), QStringLiteral("10") },
+                { QStringLiteral("Bier"), QStringLiteral("4") } }));
+        QVERIFY(chain()->hasResult());
+        QCOMPARE(shownRows(), figures);
+    }
+
+    void failedSaveIsTold()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("fehlt/werkstatt.plan"));
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(twoTargetsComputed());
+        const QList<SeenBox> boxes = answering([&] { QVERIFY(!planner()->savePlanFile(path)); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!form()->sbPlaner->currentMessage().contains(QStringLiteral("gespeichert")));
+        QVERIFY(planner()->recentFiles().isEmpty());
+    }
+
+    void damagedFileRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a line of nonsense") << "nonsense";
+        QTest::newRow("cut in the middle of a line") << "cut";
+        QTest::newRow("a later version") << "later";
+    }
+
+    void damagedFileRefused()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("kaputt.plan"));
+        settings::ChainPlan saved;
+        saved.targets = { { QStringLiteral("Bier"), QStringLiteral("7") } };
+        QByteArray text = settings::planFileText(saved);
+        if (!text.endsWith('\n'))
+            text += '\n';
+        qsizetype line = text.count('\n') + 1;
+        if (damage == QLatin1String("nonsense")) {
+            text += "Unsinn ohne Sinn\n";
+        } else if (damage == QLatin1String("cut")) {
+            text += "Ziel=";
+        } else {
+            QVERIFY(text.contains(", Version 1\r\n"));
+            text.replace(", Version 1\r\n", ", Version 2\r\n");
+            line = 1;
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(twoTargetsComputed());
+        const QStringList figures = shownRows();
+        const settings::ChainPlan before = planner()->plan();
+        const QList<SeenBox> boxes = viaMenu(form()->mnuPlanOeffnen, path);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+        QVERIFY2(boxes.constFirst().text.contains(QStringLiteral("kaputt.plan")), qPrintable(boxes.constFirst().text));
+        QVERIFY2(boxes.constFirst().informativeText.contains(QStringLiteral("Zeile %1").arg(line)),
+            qPrintable(boxes.constFirst().informativeText));
+        QCOMPARE(planner()->plan(), before);
+        QCOMPARE(shownRows(), figures);
+        QVERIFY(planner()->recentFiles().isEmpty());
+    }
+
+    void recentFiles()
+    {
+        QTemporaryDir files;
+        QStringList paths;
+        for (int i = 1; i <= 9; ++i)
+            paths << QDir::toNativeSeparators(files.filePath(QStringLiteral("plan%1.plan").arg(i)));
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(start(program));
+            QVERIFY(twoTargetsComputed());
+            for (const QString &path : paths)
+                QVERIFY(planner()->savePlanFile(path));
+            // The latest first, eight of them.
+            QStringList latest = paths;
+            std::reverse(latest.begin(), latest.end());
+            latest.resize(8);
+            QCOMPARE(planner()->recentFiles(), latest);
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+            QVERIFY(!planner()->isVisible());
+            config = readBytes(program.configPath());
+            QVERIFY2(config.contains("[Planer]"), config.constData());
+        }
+        QVERIFY(QFile::remove(paths.at(7)));
+        Program again;
+        QVERIFY(start(again, kRows, config));
+        QVERIFY(openPlanner());
+        QMenu *menu = form()->mnuPlanZuletzt;
+        Q_EMIT menu->aboutToShow();
+        const QList<QAction *> entries = menu->actions();
+        QCOMPARE(entries.size(), 8);
+        QVERIFY(entries.at(0)->text().endsWith(paths.at(8)));
+        // A file that is gone is greyed.
+        QVERIFY(entries.at(1)->text().endsWith(paths.at(7)));
+        QVERIFY(!entries.at(1)->isEnabled());
+        QVERIFY(entries.at(2)->isEnabled());
+        // Opened from the list: it comes first, and its plan is computed.
+        QVERIFY(answering([&] {
+            entries.at(3)->trigger();
+            QVERIFY(settled());
+        }).isEmpty());
+        QCOMPARE(planner()->recentFiles().constFirst(), paths.at(5));
+        QVERIFY(chain()->hasResult());
+        QCOMPARE(planner()->targets().size(), 2);
+    }
+
+    void placeKeptAcrossRuns_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximised") << true;
+    }
+
+    void placeKeptAcrossRuns()
+    {
+        QFETCH(bool, maximised);
+        const QRect placed(120, 90, 900, 560);
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(start(program));
+            QVERIFY(openPlanner());
+            QVERIFY(QTest::qWaitForWindowExposed(planner()));
+            planner()->setGeometry(placed);
+            if (maximised) {
+                planner()->showMaximized();
+                QTRY_VERIFY(planner()->frameGeometry().size() == planner()->screen()->availableGeometry().size());
+            }
+            QCOMPARE(planner()->isMaximized(), maximised);
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+            QVERIFY(!planner()->isVisible());
+            config = readBytes(program.configPath());
+            QVERIFY2(config.contains("[Planer]\r\nGeometrie="), config.constData());
+        }
+        Program again;
+        QVERIFY(start(again, kRows, config));
+        QVERIFY(openPlanner());
+        QVERIFY(QTest::qWaitForWindowExposed(planner()));
+        QCOMPARE(planner()->isMaximized(), maximised);
+        QCOMPARE(planner()->normalGeometry(), placed);
+        // Nothing changed: the file stays as it was.
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+        QCOMPARE(readBytes(again.configPath()), config);
+    }
+
+    void unopenedPlannerLeavesTheFile()
+    {
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+        QVERIFY(!readBytes(program.configPath()).contains("[Planer]"));
+    }
+
+    void targetsKeptAcrossRuns()
+    {
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(start(program));
+            QVERIFY(twoTargetsComputed());
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+            config = readBytes(program.configPath());
+            QVERIFY2(config.contains("Zielmenge=10\r\nWare=Werkzeug\r\n"), config.constData());
+        }
+        Program again;
+        QVERIFY(start(again, kRows, config));
+        QCOMPARE(testsupport::controls()->edtKetteMenge->text(), QStringLiteral("10"));
+        QVERIFY(openPlanner());
+        QCOMPARE(planner()->targets().value(0).good, QStringLiteral("Werkzeug"));
+        QCOMPARE(planner()->targets().value(0).quantity, QStringLiteral("10"));
+    }
+
+    void keysInTheTargets()
+    {
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(openPlanner());
+        QVERIFY(QTest::qWaitForWindowActive(planner()));
+        QVERIFY(addTarget(QStringLiteral("Werkzeug"), QStringLiteral("10")));
+        QVERIFY(addTarget(QStringLiteral("Bier"), QStringLiteral("4")));
+        QTableView *view = form()->tvZiele;
+        view->setFocus(Qt::OtherFocusReason);
+        // Enter computes while no editor is open.
+        view->setCurrentIndex(view->model()->index(0, TTargetsModel::Menge));
+        QVERIFY(answering([view] {
+            QTest::keyClick(view, Qt::Key_Return);
+            QVERIFY(settled());
+        }).isEmpty());
+        QVERIFY(chain()->hasResult());
+        // Delete takes out the current target.
+        view->setCurrentIndex(view->model()->index(0, TTargetsModel::Ware));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(
+            planner()->targets(), (QList<settings::PlanTarget>{ { QStringLiteral("Bier"), QStringLiteral("4") } }));
+        // The page shows the new first target.
+        testsupport::Controls *page = testsupport::controls();
+        QCOMPARE(page->edtKetteMenge->text(), QStringLiteral("4"));
+        // No targets: told, and nothing computed.
+        view->setCurrentIndex(view->model()->index(0, TTargetsModel::Ware));
+        QTest::mouseClick(form()->btnZielEntfernen, Qt::LeftButton);
+        const QList<SeenBox> boxes = compute();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().title, QStringLiteral("Fehler"));
+        QVERIFY(!chain()->hasResult());
+    }
+
+    void escapeCancels()
+    {
+        Program program;
+        QVERIFY(start(program, QByteArray(kRows) + overlappingLoops(3000)));
+        QVERIFY(openPlanner());
+        QVERIFY(QTest::qWaitForWindowActive(planner()));
+        QVERIFY(addTarget(QStringLiteral("Gut 0"), QStringLiteral("5")));
+        QTest::mouseClick(form()->btnPlanBerechnen, Qt::LeftButton);
+        QTRY_VERIFY(form()->btnPlanAbbrechen->isVisible());
+        QCOMPARE(form()->lblPlanSumme->text(), QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
+        const QList<SeenBox> boxes = answering([] {
+            QTest::keyClick(form()->tvZiele, Qt::Key_Escape);
+            QVERIFY(settled());
+        });
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!form()->btnPlanAbbrechen->isVisible());
+        QCOMPARE(form()->lblPlanSumme->text(), QStringLiteral("Berechnung abgebrochen"));
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(planner()->isVisible());
+    }
+
+    void labelledForScreenReaders()
+    {
+        Program program;
+        QVERIFY(start(program));
+        QVERIFY(openPlanner());
+        QCOMPARE(form()->tvZiele->accessibleName(), QStringLiteral("Ziele"));
+        QCOMPARE(form()->tvPlanKette->accessibleName(), QStringLiteral("Produktionskette"));
+        QCOMPARE(form()->lblZiele->buddy(), form()->tvZiele);
+        QCOMPARE(form()->lblPlanKette->buddy(), form()->tvPlanKette);
+        for (QWidget *control : std::initializer_list<QWidget *>{ form()->btnZielEntfernen, form()->chkPlanProStunde,
+                 form()->btnPlanBerechnen, form()->btnPlanKopieren, form()->btnPlanAbbrechen, form()->tvZiele,
+                 form()->tvPlanKette }) {
+            QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(control->focusPolicy() & Qt::TabFocus, qPrintable(control->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(TestPlaner)
+#include "tst_planer.moc"
