@@ -222,11 +222,11 @@ LayoutResult layoutChain(const QList<LayoutBox> &boxes, const QList<LayoutArrow>
     agsafeset(last, text("rank"), text("max"), text(""));
 
     QList<Agnode_t *> nodes(boxes.size());
-    QList<QSizeF> slots(boxes.size());
+    QList<QSizeF> boxSlots(boxes.size());
     for (qsizetype i = 0; i < boxOrder.size(); ++i) {
         const LayoutBox &box = boxes[boxOrder[i]];
-        slots[i] = slotSize(box.size, options.grid);
-        nodes[i] = addNode(g, "b" + QByteArray::number(i), slots[i]);
+        boxSlots[i] = slotSize(box.size, options.grid);
+        nodes[i] = addNode(g, "b" + QByteArray::number(i), boxSlots[i]);
         if (box.kind == BoxKind::Raw || box.kind == BoxKind::Stock)
             agsubnode(first, nodes[i], 1);
         else if (box.kind == BoxKind::Target)
@@ -278,7 +278,7 @@ LayoutResult layoutChain(const QList<LayoutBox> &boxes, const QList<LayoutArrow>
     for (qsizetype i = 0; i < boxOrder.size(); ++i) {
         PlacedBox &placed = layout.boxes[boxOrder[i]];
         placed.id = boxes[boxOrder[i]].id;
-        placed.rect = QRectF(QPointF(), slots[i]);
+        placed.rect = QRectF(QPointF(), boxSlots[i]);
         placed.rect.moveCenter(flip(ND_coord(nodes[i])));
     }
 
