@@ -16,9 +16,9 @@ using graph::BoxKind;
 using graph::ChainLayout;
 using graph::LayoutArrow;
 using graph::LayoutBox;
+using graph::layoutChain;
 using graph::LayoutOptions;
 using graph::LayoutResult;
-using graph::layoutChain;
 using Outcome = LayoutResult::Outcome;
 
 namespace {
@@ -135,21 +135,18 @@ void TestChainLayout::everyGoodPlaced_data()
                    arrow("Wasser", "Proviant"), arrow("Proviant", "Werkzeug") } }
         << 1;
     QTest::newRow("zwei Ziele teilen Güter")
-        << Chain{ { box("Holz", BoxKind::Raw), box("Erz", BoxKind::Raw), box("Getreide", BoxKind::Raw),
-                      box("Kohle"), box("Eisen"), box("Malz"), box("Werkzeug", BoxKind::Target),
-                      box("Bier", BoxKind::Target) },
+        << Chain{ { box("Holz", BoxKind::Raw), box("Erz", BoxKind::Raw), box("Getreide", BoxKind::Raw), box("Kohle"),
+                      box("Eisen"), box("Malz"), box("Werkzeug", BoxKind::Target), box("Bier", BoxKind::Target) },
                { arrow("Holz", "Kohle"), arrow("Kohle", "Eisen"), arrow("Erz", "Eisen"), arrow("Eisen", "Werkzeug"),
-                   arrow("Kohle", "Malz"), arrow("Getreide", "Malz"), arrow("Malz", "Bier"),
-                   arrow("Eisen", "Bier") } }
+                   arrow("Kohle", "Malz"), arrow("Getreide", "Malz"), arrow("Malz", "Bier"), arrow("Eisen", "Bier") } }
         << 0;
-    QTest::newRow("ein Gut braucht sich selbst")
-        << Chain{ { box("Saatgut"), box("Mehl", BoxKind::Target) },
-               { arrow("Saatgut", "Saatgut"), arrow("Saatgut", "Mehl") } }
-        << 1;
-    QTest::newRow("Ziel speist Ziel")
-        << Chain{ { box("Erz", BoxKind::Raw), box("Eisen", BoxKind::Target), box("Werkzeug", BoxKind::Target) },
-               { arrow("Erz", "Eisen"), arrow("Eisen", "Werkzeug") } }
-        << 1; // both targets on the last rank: the arrow between them runs back
+    QTest::newRow("ein Gut braucht sich selbst") << Chain{ { box("Saatgut"), box("Mehl", BoxKind::Target) },
+        { arrow("Saatgut", "Saatgut"), arrow("Saatgut", "Mehl") } }
+                                                 << 1;
+    QTest::newRow("Ziel speist Ziel") << Chain{
+        { box("Erz", BoxKind::Raw), box("Eisen", BoxKind::Target), box("Werkzeug", BoxKind::Target) },
+        { arrow("Erz", "Eisen"), arrow("Eisen", "Werkzeug") }
+    } << 1; // both targets on the last rank: the arrow between them runs back
 }
 
 void TestChainLayout::everyGoodPlaced()
@@ -164,8 +161,8 @@ void TestChainLayout::everyGoodPlaced()
     for (qsizetype i = 0; i < chain.boxes.size(); ++i) {
         const graph::PlacedBox &placed = layout.boxes.at(i);
         QCOMPARE(placed.id, chain.boxes.at(i).id);
-        QVERIFY2(placed.rect.width() >= boxText.width() && placed.rect.height() >= boxText.height(),
-            qPrintable(placed.id));
+        QVERIFY2(
+            placed.rect.width() >= boxText.width() && placed.rect.height() >= boxText.height(), qPrintable(placed.id));
         QVERIFY2(within.contains(placed.rect), qPrintable(placed.id));
         for (qsizetype k = 0; k < i; ++k) {
             QVERIFY2(!overlap(placed.rect, layout.boxes.at(k).rect),
@@ -207,8 +204,8 @@ void TestChainLayout::everyArrowFromSourceToTarget()
         // turns there, along its side.
         const qreal side = LayoutOptions().grid / 2;
         const QRectF around = placed.label.adjusted(-side, -side, side, side);
-        QVERIFY2(std::any_of(placed.spline.begin(), placed.spline.end(),
-                     [&](QPointF point) { return around.contains(point); }),
+        QVERIFY2(std::any_of(
+                     placed.spline.begin(), placed.spline.end(), [&](QPointF point) { return around.contains(point); }),
             qPrintable(name));
     }
 }
@@ -347,10 +344,11 @@ void TestChainLayout::tooLarge()
     }
     QCOMPARE(result.outcome, Outcome::TooLarge);
     QVERIFY(result.layout.boxes.isEmpty());
-    QCOMPARE(result.reason, QStringLiteral("Die Kette hat %1 Güter. Ab %2 Gütern hilft ein Bild nicht mehr weiter; "
-                                           "die Tabelle zeigt alles.")
-                                .arg(chain.boxes.size())
-                                .arg(options.maxBoxes + 1));
+    QCOMPARE(result.reason,
+        QStringLiteral("Die Kette hat %1 Güter. Ab %2 Gütern hilft ein Bild nicht mehr weiter; "
+                       "die Tabelle zeigt alles.")
+            .arg(chain.boxes.size())
+            .arg(options.maxBoxes + 1));
 }
 
 void TestChainLayout::cancelled()

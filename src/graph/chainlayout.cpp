@@ -14,13 +14,21 @@
 #include <gvc.h>
 #include <gvplugin.h>
 
-// The dot layout engine and the core plugin are linked into the program and registered by
-// hand, on Linux as on Windows: no plugin is loaded at run time, and both platforms estimate
-// the same sizes (every size that matters is given, not measured by Graphviz).
+// Graphviz gets exactly two plugins, the dot layout engine and the core plugin, registered by
+// the program itself (gvContextPlugins) rather than found through Graphviz's plugin list, which
+// would also bring the text measuring of pango: both platforms run the same code with the same
+// numbers. On Windows they are linked in statically. On Linux they are Debian's shared plugin
+// libraries, which lie in Graphviz's own folder outside the loader's search path: linked in,
+// the program would need a library search path of its own, which Debian refuses in a package,
+// so they are opened from that folder by their full names instead.
+#ifdef _WIN32
 extern "C" {
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
 extern gvplugin_library_t gvplugin_core_LTX_library;
 }
+#else
+#include <dlfcn.h>
+#endif
 
 namespace graph {
 
@@ -47,16 +55,36 @@ int collectMessage(char *message)
     return 0;
 }
 
-GVC_t *graphvizContext()
+// The context, made on first use; on failure null, and problem says why.
+GVC_t *graphvizContext(QString &problem)
 {
-    if (!context) {
-        static lt_symlist_t builtins[] = {
-            { "gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library },
-            { "gvplugin_core_LTX_library", &gvplugin_core_LTX_library },
-            { nullptr, nullptr },
-        };
-        context = gvContextPlugins(builtins, 0);
+    if (context)
+        return context;
+#ifdef _WIN32
+    static lt_symlist_t builtins[] = {
+        { "gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library },
+        { "gvplugin_core_LTX_library", &gvplugin_core_LTX_library },
+        { nullptr, nullptr },
+    };
+#else
+    static lt_symlist_t builtins[3] = {};
+    const char *const files[] = { VELMAR_GRAPHVIZ_DOT_LAYOUT, VELMAR_GRAPHVIZ_CORE };
+    const char *const symbols[] = { "gvplugin_dot_layout_LTX_library", "gvplugin_core_LTX_library" };
+    for (int i = 0; i < 2; ++i) {
+        // Kept open for the program's life, as the context that uses them.
+        void *library = dlopen(files[i], RTLD_NOW | RTLD_LOCAL);
+        void *symbol = library ? dlsym(library, symbols[i]) : nullptr;
+        if (!symbol) {
+            const char *error = dlerror();
+            problem = error ? QString::fromLocal8Bit(error) : QString::fromLatin1(files[i]);
+            return nullptr;
+        }
+        builtins[i] = { symbols[i], symbol };
     }
+#endif
+    context = gvContextPlugins(builtins, 0);
+    if (!context)
+        problem = QStringLiteral("gvContextPlugins");
     return context;
 }
 
@@ -201,9 +229,10 @@ LayoutResult layoutChain(const QList<LayoutBox> &boxes, const QList<LayoutArrow>
     agseterr(AGWARN); // every message to collectMessage, none to stderr
     agreseterrors();
 
-    GVC_t *gvc = graphvizContext();
+    QString problem;
+    GVC_t *gvc = graphvizContext(problem);
     if (!gvc)
-        return failed(QStringLiteral("Graphviz lässt sich nicht starten."));
+        return failed(QStringLiteral("Graphviz lässt sich nicht starten: %1").arg(problem));
     Graph graph{ gvc, agopen(text("Kette"), Agdirected, nullptr) };
     Agraph_t *g = graph.graph;
     agattr(g, AGRAPH, text("rankdir"), text("LR"));
@@ -296,8 +325,8 @@ LayoutResult layoutChain(const QList<LayoutBox> &boxes, const QList<LayoutArrow>
             placed.label.moveCenter(flip(ND_coord(route.label)));
         }
         if (!routed)
-            return failed(QStringLiteral("Graphviz hat den Pfeil von „%1“ zu „%2“ nicht gezogen.")
-                              .arg(arrow.from, arrow.to));
+            return failed(
+                QStringLiteral("Graphviz hat den Pfeil von „%1“ zu „%2“ nicht gezogen.").arg(arrow.from, arrow.to));
     }
 
     if (isCancelled(cancel))
