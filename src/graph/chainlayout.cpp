@@ -238,6 +238,11 @@ LayoutResult layoutChain(const QList<LayoutBox> &boxes, const QList<LayoutArrow>
     agattr(g, AGRAPH, text("rankdir"), text("LR"));
     agattr(g, AGRAPH, text("nodesep"), text("0.3"));
     agattr(g, AGRAPH, text("ranksep"), text("0.3"));
+    // The network simplex that ranks the boxes and then places them within their ranks runs
+    // as many rounds as there are nodes rather than until the very best: most of dot's time on
+    // chains of a hundred goods and more, for pictures that look much the same.
+    agattr(g, AGRAPH, text("nslimit"), text("1"));
+    agattr(g, AGRAPH, text("nslimit1"), text("1"));
     agattr(g, AGNODE, text("shape"), text("box"));
     agattr(g, AGNODE, text("fixedsize"), text("true"));
     agattr(g, AGNODE, text("label"), text(""));
