@@ -8,8 +8,8 @@
 //   every level, so its arrows run across the whole picture. The worst case for dot.
 // Every box and every arrow has a text of a usual size.
 
-#include "generatedchain.h"
 #include "graph/chainlayout.h"
+#include "generatedchain.h"
 
 #include <benchmark/benchmark.h>
 
