@@ -3,11 +3,11 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Build tools, Qt 6 Widgets with SVG icons and German translations, SQLite, ICU, GMP, Google
-# Benchmark, a sans serif font for machines without Tahoma, and Xvfb for running the
-# windows without a desktop (screenshots, start-up benchmarks).
+# Build tools, Qt 6 Widgets with SVG icons and German translations, SQLite, ICU, GMP, Graphviz
+# (the chain picture's layout), Google Benchmark, a sans serif font for machines without
+# Tahoma, and Xvfb for running the windows without a desktop (screenshots, start-up benchmarks).
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev libicu-dev
-          libgmp-dev libbenchmark-dev fonts-dejavu-core xvfb xauth)
+          libgmp-dev libgraphviz-dev libbenchmark-dev fonts-dejavu-core xvfb xauth)
 
 install_packages() {
     local missing=() p
