@@ -48,6 +48,7 @@ private Q_SLOTS:
     void editing_data();
     void editing();
     void quantityKeys();
+    void goodFoundByTyping();
     void marks_data();
     void marks();
     void unknownGoodKept();
@@ -185,6 +186,20 @@ void TestTargetsModel::editing()
     const int last = m_model->rowCount() - 1;
     QCOMPARE(m_model->index(last, TTargetsModel::Ware).data().toString(), QString());
     QCOMPARE(m_model->index(last, TTargetsModel::Menge).data().toString(), QString());
+}
+
+void TestTargetsModel::goodFoundByTyping()
+{
+    // The letters after the first still count: the list does not take the first good that
+    // begins with "B" while the player goes on typing "Brot".
+    auto *box = qobject_cast<QComboBox *>(openEditor(0, TTargetsModel::Ware));
+    QVERIFY(box);
+    QTest::keyClicks(box, QStringLiteral("Br"));
+    QVERIFY(m_view->indexWidget(m_model->index(0, TTargetsModel::Ware)));
+    QCOMPARE(box->currentText(), QStringLiteral("Brot"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!m_view->indexWidget(m_model->index(0, TTargetsModel::Ware)));
+    QCOMPARE(m_model->index(0, TTargetsModel::Ware).data().toString(), QStringLiteral("Brot"));
 }
 
 void TestTargetsModel::quantityKeys()

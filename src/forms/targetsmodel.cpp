@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStringListModel>
@@ -25,6 +26,26 @@ bool isEmpty(const settings::PlanTarget &target)
 {
     return target.good.isEmpty() && target.quantity.isEmpty();
 }
+
+// The pick list of a target's good. Typing finds a good by its first letters, as in every
+// pick list; only a pick from the open list is taken at once, so that the letters typed after
+// the first still count. Enter or leaving the cell takes what typing found.
+class GoodsPicker : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool typing() const { return m_typing; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        m_typing = true;
+        QComboBox::keyPressEvent(event);
+        m_typing = false;
+    }
+
+private:
+    bool m_typing = false;
+};
 
 } // namespace
 
@@ -248,7 +269,7 @@ QWidget *TTargetsDelegate::createEditor(
     }
     if (index.column() != TTargetsModel::Ware)
         return QStyledItemDelegate::createEditor(parent, option, index);
-    auto *box = new QComboBox(parent);
+    auto *box = new GoodsPicker(parent);
     // A model that shares the list of goods: tens of thousands of them open at once.
     box->setModel(new QStringListModel(index.data(TTargetsModel::GoodsRole).toStringList(), box));
     makePickBox(box);
@@ -256,6 +277,8 @@ QWidget *TTargetsDelegate::createEditor(
     // The pick is taken as soon as it is made, as in the chain's table.
     const QPersistentModelIndex cell(index);
     connect(box, &QComboBox::activated, this, [this, box, cell] {
+        if (box->typing())
+            return;
         const QString text = box->currentText();
         Q_EMIT const_cast<TTargetsDelegate *>(this)->closeEditor(box);
         if (cell.isValid())
