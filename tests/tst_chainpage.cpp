@@ -2094,16 +2094,17 @@ private Q_SLOTS:
         QCOMPARE(chain()->choices().value(QStringLiteral("Bretter")).buffName, QStringLiteral("Kurz"));
         QCOMPARE(chain()->choices().value(QStringLiteral("Bretter")).buffStart, qint64(360));
 
-        // Per hour the buildings keep up without the buff; the row says how long it holds.
+        // Per hour the buildings keep up without the buff: the rate shown is theirs without it,
+        // as their count and load are, and the row says how long the buffed rate holds.
         answering([] { QTest::mouseClick(ui()->chkKetteProStunde, Qt::LeftButton); });
         QVERIFY(settled());
         QVERIFY(typeInTable(QStringLiteral("Bretter"), TChainModel::BuffAb, QStringLiteral("0:00")));
         const QModelIndex capacity = table()->index(0, TChainModel::Produziert);
-        QCOMPARE(capacity.data().toString(), QStringLiteral("200"));
+        QCOMPARE(capacity.data().toString(), QStringLiteral("100"));
         QCOMPARE(capacity.data(Qt::ToolTipRole).toString(),
             QStringLiteral("Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
         QCOMPARE(capacity.data(Qt::AccessibleTextRole).toString(),
-            QStringLiteral("200, Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
+            QStringLiteral("100, Mit Buff 200 pro Stunde für 6 Minuten, danach 100 pro Stunde"));
 
         // Back to a buff for the whole run.
         QVERIFY(pickInTable(QStringLiteral("Bretter"), TChainModel::Buff, QStringLiteral("2-fach")));

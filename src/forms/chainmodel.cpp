@@ -712,6 +712,11 @@ QString TChainModel::fromStockText(const calc::ChainRow &row, bool grouped) cons
     return QStringLiteral("aus Bestand ") + amountText(row.fromStock, grouped);
 }
 
+std::optional<qint64> TChainModel::sustainedCapacity(const calc::ChainRow &row)
+{
+    return row.capacityAfterBuff ? row.capacityAfterBuff : row.capacity;
+}
+
 QString TChainModel::buffHoldsText(const calc::ChainRow &row) const
 {
     if (!m_perHour || !row.buffSeconds || !row.capacity || !row.capacityAfterBuff || !m_refusal.isEmpty())
@@ -761,7 +766,9 @@ QString TChainModel::cellText(const calc::ChainRow &row, int column, bool groupe
         case Zyklen:
             return chaintexts::rateText(row.cycles, grouped);
         case Produziert:
-            return row.capacity ? chaintexts::rateText(*row.capacity, grouped) : QString();
+            // A buff that runs out: what the buildings keep making, which their count and load
+            // are planned on; the tooltip has the buffed rate and how long it holds.
+            return sustainedCapacity(row) ? chaintexts::rateText(*sustainedCapacity(row), grouped) : QString();
         case Laufzeit:
             return row.buildings ? chaintexts::loadText(row.loadPermille) + QStringLiteral(" %") : QString();
         default:
@@ -814,7 +821,7 @@ QVariant TChainModel::sortValue(const calc::ChainRow &row, int column) const
     case Produziert:
         if (!produced)
             return {};
-        return m_perHour ? optional(row.capacity) : QVariant(row.produced);
+        return m_perHour ? optional(sustainedCapacity(row)) : QVariant(row.produced);
     case Laufzeit:
         if (!produced)
             return {};
@@ -1071,12 +1078,12 @@ bool TChainModel::applyChoice(const QModelIndex &index, const QVariant &value, i
                 choice.buffStart = 0;
                 choice.buffSeconds.reset();
             } else if (m_catalogue.buffNames().contains(text)) {
-                // A buff of the database: given by the first who can give it, from the start.
-                if (text != choice.buffName) {
+                // A buff of the database in place of another keeps who gives it where the new
+                // one can be given so, and when it starts; otherwise the first who can give it.
+                if (text != choice.buffName && !m_catalogue.buffEffect(text, choice.buffBy)) {
                     choice.buffBy = 0;
                     while (choice.buffBy < 2 && !m_catalogue.buffEffect(text, choice.buffBy))
                         ++choice.buffBy;
-                    choice.buffStart = 0;
                 }
                 choice.buffName = text;
                 choice.buff = 1;

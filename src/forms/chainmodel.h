@@ -181,6 +181,8 @@ private:
     QString finishLine() const;
     // Per hour: what the buffed capacity of a row is and how long it holds; empty otherwise.
     QString buffHoldsText(const calc::ChainRow &row) const;
+    // Per hour: what the buildings of a row make for good, after a buff that runs out.
+    static std::optional<qint64> sustainedCapacity(const calc::ChainRow &row);
     // Marks the rows of the critical path, or per hour the bottleneck.
     void markRows();
     // What a mark means: "kritischer Pfad …" or "Engpass …".
