@@ -581,8 +581,13 @@ private Q_SLOTS:
         QVERIFY(start(again, kRows, config));
         QCOMPARE(testsupport::controls()->edtKetteMenge->text(), QStringLiteral("10"));
         QVERIFY(openPlanner());
-        QCOMPARE(planner()->targets().value(0).good, QStringLiteral("Werkzeug"));
-        QCOMPARE(planner()->targets().value(0).quantity, QStringLiteral("10"));
+        // Every target comes back, and the planner shows their chain at once, as the page does
+        // with the target it kept.
+        const QList<settings::PlanTarget> both{ { QStringLiteral("Werkzeug"), QStringLiteral("10") },
+            { QStringLiteral("Bier"), QStringLiteral("4") } };
+        QCOMPARE(planner()->targets(), both);
+        QTRY_VERIFY(chain()->hasResult() && !chain()->isBusy());
+        QCOMPARE(chain()->targets().size(), 2);
     }
 
     void keysInTheTargets()

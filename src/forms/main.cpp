@@ -369,6 +369,7 @@ void TfrmMain::mnuPlanerClick(QObject *)
     planner->show();
     planner->raise();
     planner->activateWindow();
+    planner->computeWhenNothingShown();
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -227,6 +227,19 @@ void TfrmPlaner::btnPlanBerechnenClick(QObject *)
         [path = m_data->dbName](const calc::ChainCancel &cancel) { return TdmMain::readAllBuffs(path, cancel); });
 }
 
+void TfrmPlaner::computeWhenNothingShown()
+{
+    if (m_chain->hasResult() || m_chain->isBusy() || !m_chain->refusal().isEmpty() || targets().isEmpty())
+        return;
+    for (int row = 0; row < m_targets->rowCount() - 1; ++row) {
+        for (const int column : { int(TTargetsModel::Ware), int(TTargetsModel::Menge) }) {
+            if (m_targets->index(row, column).data(TTargetsModel::MarkRole).toBool())
+                return;
+        }
+    }
+    btnPlanBerechnenClick(this);
+}
+
 void TfrmPlaner::btnZielEntfernenClick(QObject *)
 {
     const QModelIndex current = ui->tvZiele->currentIndex();

@@ -59,6 +59,9 @@ public:
     bool savePlanFile(const QString &path);
 
     void btnPlanBerechnenClick(QObject *sender);
+    // Computes the plan when nothing of it is shown yet (as after a start) and every target is
+    // a good of the list with a quantity, as the page does with the target it kept.
+    void computeWhenNothingShown();
     void btnPlanKopierenClick(QObject *sender);
     void btnPlanAbbrechenClick(QObject *sender);
     void btnZielEntfernenClick(QObject *sender);
