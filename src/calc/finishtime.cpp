@@ -470,4 +470,59 @@ FinishResult computeFinish(const FinishInput &input, const ChainCancel &cancel)
     }
 }
 
+// A loop of goods that cannot start for want of a first piece: the stock of one of its goods
+// that lets the whole chain run, each amount tried by computing the chain and its finish anew
+// (a stock amount changes the cycles too). Pieces are found by doubling, then halving the
+// step between the last amount too small and the first enough; the first few goods of the
+// loop that are not all taken from stock are tried, in the order of the rows. A large chain
+// takes a while for each try: after a few dozen tries the search ends with what it has.
+std::optional<std::pair<QString, qint64>> loopStartStock(const ChainCatalogue &catalogue,
+    const QList<ChainTarget> &targets, const QHash<QString, ChainChoice> &choices,
+    const QHash<QString, ChainStock> &stock, const QStringList &loop, const ChainCancel &cancel)
+{
+    constexpr int kGoodsTried = 3;
+    constexpr int kDoublings = 40;
+    constexpr int kTries = 64;
+    int tries = 0;
+    const auto runs = [&](const QString &good, qint64 amount) {
+        ++tries;
+        QHash<QString, ChainStock> with = stock;
+        with.insert(good, ChainStock{ ChainStock::Kind::Amount, amount });
+        try {
+            const ChainResult chain = computePlan(catalogue, targets, choices, with, false, cancel);
+            return computeFinish(finishInputOf(chain, catalogue, with), cancel).reason == FinishResult::Reason::None;
+        } catch (const Failure &) {
+            return false;
+        }
+    };
+    int tried = 0;
+    for (const QString &good : loop) {
+        const ChainStock onHand = stock.value(good);
+        if (onHand.kind == ChainStock::Kind::All)
+            continue;
+        if (tried++ == kGoodsTried || tries >= kTries)
+            break;
+        qint64 low = onHand.kind == ChainStock::Kind::Amount ? std::max<qint64>(onHand.amount, 0) : 0;
+        qint64 high = std::max<qint64>(1, low * 2);
+        bool found = false;
+        for (int step = 0; step < kDoublings && !found && tries < kTries; ++step) {
+            if (runs(good, high)) {
+                found = true;
+            } else {
+                low = high;
+                high *= 2;
+            }
+        }
+        if (!found)
+            continue;
+        // Out of tries, the amount found last still lets the chain run.
+        while (high - low > 1 && tries < kTries) {
+            const qint64 middle = low + (high - low) / 2;
+            (runs(good, middle) ? high : low) = middle;
+        }
+        return std::make_pair(good, high);
+    }
+    return std::nullopt;
+}
+
 } // namespace calc

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace calc {
 
@@ -87,5 +88,12 @@ FinishInput finishInputOf(
 // The earliest second at which every good's target pieces are done, or the reason there is
 // none. Asks cancel now and then and throws ChainCancelled when it answers true.
 FinishResult computeFinish(const FinishInput &input, const ChainCancel &cancel = {});
+
+// For goods that need each other and cannot start (FinishResult::Reason::LoopStuck, its goods
+// as loop): a stock amount of one of them with which the whole plan runs to its end, found by
+// computing the plan and its finish with amounts tried in turn; none when the tries found none.
+std::optional<std::pair<QString, qint64>> loopStartStock(const ChainCatalogue &catalogue,
+    const QList<ChainTarget> &targets, const QHash<QString, ChainChoice> &choices,
+    const QHash<QString, ChainStock> &stock, const QStringList &loop, const ChainCancel &cancel = {});
 
 } // namespace calc

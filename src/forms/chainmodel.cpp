@@ -58,62 +58,6 @@ constexpr qsizetype kConsumersShown = 4;
 // Between the consumers of a good: a comma would be read as the decimal comma of a rate.
 const QString kPartSeparator = QStringLiteral("; ");
 
-// A loop of goods that cannot start for want of a first piece: the stock of one of its goods
-// that lets the whole chain run, each amount tried by computing the chain and its finish anew
-// (a stock amount changes the cycles too). Pieces are found by doubling, then halving the
-// step between the last amount too small and the first enough; the first few goods of the
-// loop that are not all taken from stock are tried, in the order of the rows. A large chain
-// takes a while for each try: after a few dozen tries the search ends with what it has.
-std::optional<std::pair<QString, qint64>> loopStarter(const calc::ChainCatalogue &catalogue,
-    const QList<calc::ChainTarget> &targets, const QHash<QString, calc::ChainChoice> &choices,
-    const QHash<QString, calc::ChainStock> &stock, const QStringList &loop, const calc::ChainCancel &cancel)
-{
-    constexpr int kGoodsTried = 3;
-    constexpr int kDoublings = 40;
-    constexpr int kTries = 64;
-    int tries = 0;
-    const auto runs = [&](const QString &good, qint64 amount) {
-        ++tries;
-        QHash<QString, calc::ChainStock> with = stock;
-        with.insert(good, calc::ChainStock{ calc::ChainStock::Kind::Amount, amount });
-        try {
-            const calc::ChainResult chain = calc::computePlan(catalogue, targets, choices, with, false, cancel);
-            return calc::computeFinish(calc::finishInputOf(chain, catalogue, with), cancel).reason
-                == calc::FinishResult::Reason::None;
-        } catch (const Failure &) {
-            return false;
-        }
-    };
-    int tried = 0;
-    for (const QString &good : loop) {
-        const calc::ChainStock onHand = stock.value(good);
-        if (onHand.kind == calc::ChainStock::Kind::All)
-            continue;
-        if (tried++ == kGoodsTried || tries >= kTries)
-            break;
-        qint64 low = onHand.kind == calc::ChainStock::Kind::Amount ? std::max<qint64>(onHand.amount, 0) : 0;
-        qint64 high = std::max<qint64>(1, low * 2);
-        bool found = false;
-        for (int step = 0; step < kDoublings && !found && tries < kTries; ++step) {
-            if (runs(good, high)) {
-                found = true;
-            } else {
-                low = high;
-                high *= 2;
-            }
-        }
-        if (!found)
-            continue;
-        // Out of tries, the amount found last still lets the chain run.
-        while (high - low > 1 && tries < kTries) {
-            const qint64 middle = low + (high - low) / 2;
-            (runs(good, middle) ? high : low) = middle;
-        }
-        return std::make_pair(good, high);
-    }
-    return std::nullopt;
-}
-
 bool isNumberColumn(int column, bool perHour)
 {
     return column == TChainModel::Bestand || column == TChainModel::Stufe || column == TChainModel::Anzahl
@@ -265,7 +209,7 @@ void TChainModel::recompute(bool undoChoice)
                     = calc::computeFinish(calc::finishInputOf(*outcome->result, catalogue, stock), cancelled);
                 if (outcome->finish->reason == calc::FinishResult::Reason::LoopStuck)
                     outcome->loopStart
-                        = loopStarter(catalogue, targets, inEffect, stock, outcome->finish->goods, cancelled);
+                        = calc::loopStartStock(catalogue, targets, inEffect, stock, outcome->finish->goods, cancelled);
             }
         } catch (const calc::ChainCancelled &) {
             outcome->cancelled = true;
