@@ -1,9 +1,12 @@
 // The production planner through the real windows: opened from the main window, targets
-// entered in its table and computed as one chain, the chain sorted by its figures, plans
-// saved and opened as files, the files used last, and the window's place kept across runs.
+// entered in its table and computed as one chain, the chain sorted by its figures and drawn
+// as a picture, plans saved and opened as files, the files used last, pictures saved, and the
+// window's place kept across runs.
 
 #include "fileio.h"
 #include "forms/chainmodel.h"
+#include "forms/chainpicture.h"
+#include "forms/chainview.h"
 #include "forms/planer.h"
 #include "forms/targetsmodel.h"
 #include "settings/planfile.h"
@@ -17,6 +20,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -37,6 +42,32 @@ INSERT INTO produktionsgebaeude VALUES (2, 'Schmiede', '5:00', 'Werkzeug', 1, 'B
 INSERT INTO produktionsgebaeude VALUES (3, 'Brauerei', '4:00', 'Bier', 1, 'Bretter', 1, 'Wasser', 2, 1);
 INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
 )sql";
+
+// Two targets that share boards, the beer's water made in a loop: water needs provisions,
+// provisions need bread, bread needs water.
+const char *const kLoopRows = R"sql(
+INSERT INTO produktionsgebaeude VALUES (1, 'Sägewerk', '3:00', 'Bretter', 3, 'Baumstamm', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (2, 'Schmiede', '5:00', 'Werkzeug', 1, 'Bretter', 2, 'Eisen', 1, 1);
+INSERT INTO produktionsgebaeude VALUES (3, 'Brauerei', '4:00', 'Bier', 1, 'Bretter', 1, 'Wasser', 2, 1);
+INSERT INTO produktionsgebaeude VALUES (4, 'Brunnen', '2:00', 'Wasser', 10, 'Proviant', 1, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (5, 'Proviantlager', '5:00', 'Proviant', 4, 'Brot', 2, NULL, NULL, 1);
+INSERT INTO produktionsgebaeude VALUES (6, 'Bäckerei', '12:30', 'Brot', 5, 'Wasser', 3, 'Mehl', 2, 3);
+INSERT INTO foerderungen VALUES (1, 'Zweifach', NULL, 2, 360, 720, 0);
+)sql";
+
+// A line of goods, each made of the next: more goods than a picture helps with.
+QByteArray longLine(int goods)
+{
+    QByteArray sql = "BEGIN;";
+    for (int i = 0; i < goods; ++i)
+        sql += QStringLiteral("INSERT INTO produktionsgebaeude VALUES (%1, 'Stufe %2', '1:00', 'Glied %2', 1, "
+                              "'Glied %3', 1, NULL, NULL, 1);")
+                   .arg(100 + i)
+                   .arg(i)
+                   .arg(i + 1)
+                   .toUtf8();
+    return sql + "COMMIT;";
+}
 
 QByteArray overlappingLoops(int goods)
 {
@@ -217,6 +248,121 @@ bool twoTargetsComputed()
 {
     return openPlanner() && addTarget(QStringLiteral("Werkzeug"), QStringLiteral("10"))
         && addTarget(QStringLiteral("Bier"), QStringLiteral("4")) && compute().isEmpty() && chain()->hasResult();
+}
+
+TChainView *view()
+{
+    return form()->gvKette;
+}
+
+// Shows the tab "Bild" and waits until its picture is laid out.
+bool pictureShown()
+{
+    form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanBild);
+    if (!QTest::qWaitFor([] { return !view()->isLayingOut() && view()->hasPicture(); }, 20000)) {
+        qWarning("no picture: %s", qPrintable(view()->stateText()));
+        return false;
+    }
+    return true;
+}
+
+// The row of good in the planner's table; -1 for none.
+int rowOf(const QString &good)
+{
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        if (table()->index(row, TChainModel::Ware).data().toString() == good)
+            return row;
+    }
+    return -1;
+}
+
+// Takes text into a cell of good's row as an editor of the table does.
+bool setCell(const QString &good, int column, const QString &text)
+{
+    const int row = rowOf(good);
+    return row >= 0 && table()->setData(table()->index(row, column), text, Qt::EditRole);
+}
+
+// Every use of the table, "Bretter → Werkzeug: 20": the parts of column "Für" but the targets'
+// and the stock's, each consumer found by its building.
+QStringList usesOfTheTable()
+{
+    QHash<QString, QString> goodOfBuilding;
+    for (int row = 0; row < table()->rowCount(); ++row)
+        goodOfBuilding.insert(table()->index(row, TChainModel::Gebaeude).data().toString(),
+            table()->index(row, TChainModel::Ware).data().toString());
+    QStringList uses;
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        const QString good = table()->index(row, TChainModel::Ware).data().toString();
+        const QString parts = table()->index(row, TChainModel::Fuer).data(Qt::AccessibleTextRole).toString();
+        for (const QString &part : parts.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+            if (part.startsWith(QStringLiteral("Ziel ")) || part.startsWith(QStringLiteral("aus Bestand ")))
+                continue;
+            const qsizetype blank = part.lastIndexOf(QLatin1Char(' '));
+            uses << good + QStringLiteral(" → ") + goodOfBuilding.value(part.left(blank), QStringLiteral("?"))
+                    + QStringLiteral(": ") + part.mid(blank + 1);
+        }
+    }
+    uses.sort();
+    return uses;
+}
+
+QStringList arrowsOf(const ChainPicture &picture)
+{
+    QStringList arrows;
+    for (const ChainPictureArrow &arrow : picture.arrows) {
+        QString amount = arrow.label;
+        amount.remove(QStringLiteral(" /h"));
+        arrows << arrow.from + QStringLiteral(" → ") + arrow.to + QStringLiteral(": ") + amount;
+    }
+    arrows.sort();
+    return arrows;
+}
+
+const ChainPictureBox *boxOf(const ChainPicture &picture, const QString &good)
+{
+    for (const ChainPictureBox &box : picture.boxes) {
+        if (box.good == good)
+            return &box;
+    }
+    return nullptr;
+}
+
+// Answers the picture's save dialog: picks filter, types name into the folder shown, and
+// notes the folder and the name the dialog offered.
+std::function<void(QWidget *)> savingPicture(
+    const QString &folder, const QString &filter, const QString &name, QString *offeredFolder, QString *offeredName)
+{
+    return [=](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files || files->objectName() != QLatin1String("dlgBildSpeichern")) {
+            qWarning("not the picture's dialog: %s", qPrintable(dialog->objectName()));
+            dialog->close();
+            return;
+        }
+        auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit || !files->nameFilters().contains(filter)) {
+            qWarning("no name box or no filter %s", qPrintable(filter));
+            files->reject();
+            return;
+        }
+        *offeredFolder = files->directory().absolutePath();
+        *offeredName = edit->text();
+        // The filter picked from the dialog's list, as a user does.
+        auto *filters = files->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (!filters || !pick(filters, filter)) {
+            qWarning("no list of filters");
+            files->reject();
+            return;
+        }
+        files->setDirectory(folder);
+        edit->setText(name);
+        static_cast<QDialog *>(files)->accept();
+        if (files->isVisible()) {
+            qWarning("the dialog did not take %s", qPrintable(name));
+            files->reject();
+        }
+    };
 }
 
 } // namespace
@@ -645,6 +791,340 @@ private Q_SLOTS:
         QVERIFY(planner()->isVisible());
     }
 
+    void pictureOfTwoTargetsAndALoop_data()
+    {
+        QTest::addColumn<bool>("perHour");
+        QTest::newRow("quantity") << false;
+        QTest::newRow("per hour") << true;
+    }
+
+    void pictureOfTwoTargetsAndALoop()
+    {
+        QFETCH(bool, perHour);
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(openPlanner());
+        QVERIFY(addTarget(QStringLiteral("Werkzeug"), QStringLiteral("10")));
+        QVERIFY(addTarget(QStringLiteral("Bier"), QStringLiteral("4")));
+        if (perHour)
+            QTest::mouseClick(form()->chkPlanProStunde, Qt::LeftButton);
+        QVERIFY(compute().isEmpty());
+        QVERIFY(chain()->hasResult());
+        QCOMPARE(chain()->perHour(), perHour);
+        const ChainPicture picture = chainPictureOf(*chain());
+
+        // A box per row, in the table's order, and an arrow per use with the table's amounts.
+        QStringList goods;
+        for (const ChainPictureBox &box : picture.boxes)
+            goods << box.good;
+        QCOMPARE(goods, column(TChainModel::Ware));
+        QCOMPARE(goods.size(), 9);
+        QCOMPARE(arrowsOf(picture), usesOfTheTable());
+        // The loop is there as arrows round it.
+        const QStringList arrows = arrowsOf(picture);
+        for (const QString &loop : { QStringLiteral("Wasser → Brot: "), QStringLiteral("Brot → Proviant: "),
+                 QStringLiteral("Proviant → Wasser: ") })
+            QVERIFY2(std::any_of(arrows.begin(), arrows.end(), [&](const QString &arrow) { return arrow.startsWith(loop); }),
+                qPrintable(loop));
+        const ChainPictureArrow &first = picture.arrows.constFirst();
+        QCOMPARE(first.label.endsWith(QStringLiteral(" /h")), perHour);
+
+        // Each box as its row: kind, building and count, level, the demand of a raw material.
+        const ChainPictureBox *werkzeug = boxOf(picture, QStringLiteral("Werkzeug"));
+        const ChainPictureBox *bretter = boxOf(picture, QStringLiteral("Bretter"));
+        const ChainPictureBox *mehl = boxOf(picture, QStringLiteral("Mehl"));
+        QVERIFY(werkzeug && bretter && mehl && boxOf(picture, QStringLiteral("Bier")));
+        QCOMPARE(werkzeug->kind, graph::BoxKind::Target);
+        QCOMPARE(boxOf(picture, QStringLiteral("Bier"))->kind, graph::BoxKind::Target);
+        QCOMPARE(bretter->kind, graph::BoxKind::Produced);
+        QCOMPARE(mehl->kind, graph::BoxKind::Raw);
+        QCOMPARE(bretter->lines,
+            (QStringList{ QStringLiteral("Sägewerk × ") + cell(QStringLiteral("Bretter"), TChainModel::Anzahl),
+                QStringLiteral("Stufe 1") }));
+        QCOMPARE(mehl->lines,
+            QStringList{ (perHour ? QStringLiteral("Bedarf/h ") : QStringLiteral("Bedarf "))
+                + cell(QStringLiteral("Mehl"), TChainModel::Bedarf) });
+        // What a screen reader hears of a box: the facts of its row.
+        QVERIFY2(bretter->description.startsWith(QStringLiteral("Bretter: Sägewerk × ")), qPrintable(bretter->description));
+        for (const int column : { int(TChainModel::Bedarf), int(TChainModel::Laufzeit) })
+            QVERIFY2(bretter->description.contains(cell(QStringLiteral("Bretter"), column)), qPrintable(bretter->description));
+        QVERIFY2(werkzeug->description.contains(QStringLiteral("Ziel")), qPrintable(werkzeug->description));
+        QVERIFY2(picture.description.startsWith(QStringLiteral("9 Waren, %1 Pfeile").arg(picture.arrows.size())),
+            qPrintable(picture.description));
+
+        // The view gets the picture when its tab is shown, every good a box.
+        QVERIFY(view()->picture().boxes.isEmpty());
+        QVERIFY(pictureShown());
+        QCOMPARE(view()->picture(), picture);
+        for (const QString &good : goods)
+            QVERIFY2(!view()->boxRect(good).isEmpty(), qPrintable(good));
+    }
+
+    void marksFollowTheTable_data()
+    {
+        QTest::addColumn<bool>("perHour");
+        QTest::newRow("critical path") << false;
+        QTest::newRow("bottleneck per hour") << true;
+    }
+
+    void marksFollowTheTable()
+    {
+        QFETCH(bool, perHour);
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        if (perHour) {
+            QVERIFY(answering([] {
+                QTest::mouseClick(form()->chkPlanProStunde, Qt::LeftButton);
+                QVERIFY(settled());
+            }).isEmpty());
+        } else {
+            // Provisions on hand start the loop: the chain has a finish time and a critical path.
+            QVERIFY(answering([] {
+                QVERIFY(setCell(QStringLiteral("Proviant"), TChainModel::Bestand, QStringLiteral("5")));
+                QVERIFY(settled());
+            }).isEmpty());
+            QVERIFY2(chain()->summary().contains(QStringLiteral("kritischer Pfad")), qPrintable(chain()->summary()));
+        }
+        const ChainPicture picture = chainPictureOf(*chain());
+        QStringList marked;
+        for (const ChainPictureBox &box : picture.boxes) {
+            QCOMPARE(box.marked, table()->index(rowOf(box.good), TChainModel::Ware).data(TChainModel::MarkRole).toBool());
+            if (box.marked)
+                marked << box.good;
+        }
+        QVERIFY(!marked.isEmpty());
+        if (perHour)
+            QVERIFY2(chain()->summary().contains(QStringLiteral("Engpass: ") + marked.constFirst()),
+                qPrintable(chain()->summary()));
+        else
+            QVERIFY2(chain()->summary().contains(marked.join(QStringLiteral(" → "))), qPrintable(chain()->summary()));
+        for (const ChainPictureArrow &arrow : picture.arrows)
+            QCOMPARE(arrow.marked, marked.contains(arrow.from) && marked.contains(arrow.to));
+        QVERIFY(picture.description.contains(chain()->summary()));
+    }
+
+    void refusedLoopShowsItsGoods()
+    {
+        // Water and bread that take more than they give back: the loop is refused, its goods
+        // stay.
+        Program program;
+        QVERIFY(start(program, QByteArray(kLoopRows)
+                + "UPDATE produktionsgebaeude SET prodgut_anzahl = 1 WHERE prodgut_name IN ('Wasser', 'Brot');"));
+        QVERIFY(openPlanner());
+        QVERIFY(addTarget(QStringLiteral("Bier"), QStringLiteral("4")));
+        const QList<SeenBox> boxes = compute();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!chain()->refusal().isEmpty());
+        const ChainPicture picture = chainPictureOf(*chain());
+        QCOMPARE(picture.boxes.size(), table()->rowCount());
+        QVERIFY(picture.boxes.size() >= 3);
+        for (const ChainPictureBox &box : picture.boxes) {
+            QVERIFY2(!box.lines.join(u' ').contains(QStringLiteral("Bedarf")), qPrintable(box.lines.join(u'|')));
+            QVERIFY(!box.marked);
+        }
+        for (const ChainPictureArrow &arrow : picture.arrows)
+            QVERIFY(arrow.label.isEmpty());
+        QVERIFY(picture.description.contains(chain()->refusal()));
+    }
+
+    void figuresKeepThePlaces()
+    {
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        QVERIFY(pictureShown());
+        QHash<QString, QRectF> places;
+        for (const ChainPictureBox &box : view()->picture().boxes)
+            places.insert(box.good, view()->boxRect(box.good));
+        // Two sawmills: other figures, the same goods.
+        QVERIFY(answering([] {
+            QVERIFY(setCell(QStringLiteral("Bretter"), TChainModel::Anzahl, QStringLiteral("2")));
+            QVERIFY(settled());
+        }).isEmpty());
+        QTRY_COMPARE(boxOf(view()->picture(), QStringLiteral("Bretter"))->lines.constFirst(), QStringLiteral("Sägewerk × 2"));
+        QTRY_VERIFY(!view()->isLayingOut());
+        QVERIFY(view()->hasPicture());
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            QCOMPARE(view()->boxRect(it.key()), it.value());
+    }
+
+    void hiddenPictureWaitsForItsTab()
+    {
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        QVERIFY(pictureShown());
+        form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanTabelle);
+        // A change while the table is in sight leaves the picture as it was until it is shown.
+        const ChainPicture before = view()->picture();
+        QVERIFY(answering([] {
+            QVERIFY(setCell(QStringLiteral("Bretter"), TChainModel::Anzahl, QStringLiteral("3")));
+            QVERIFY(settled());
+        }).isEmpty());
+        QCOMPARE(view()->picture(), before);
+        QVERIFY(form()->btnBildSpeichern->isEnabled());
+        QVERIFY(pictureShown());
+        QCOMPARE(view()->picture(), chainPictureOf(*chain()));
+    }
+
+    void boxAndRowFollowEachOther()
+    {
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        QVERIFY(QTest::qWaitForWindowExposed(planner()));
+        // Sorted by demand, so that the table's rows are not the chain's.
+        clickHeader(TChainModel::Bedarf);
+        QVERIFY(pictureShown());
+        QTest::qWait(50);
+        // A click on a box chooses its good's row.
+        const QRectF box = view()->boxRect(QStringLiteral("Brot"));
+        QVERIFY(!box.isEmpty());
+        view()->centerOn(box.center());
+        const QPoint at = view()->mapFromScene(box.center());
+        QVERIFY(view()->viewport()->rect().contains(at));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(form()->tvPlanKette->currentIndex().siblingAtColumn(TChainModel::Ware).data().toString(),
+            QStringLiteral("Brot"));
+        QVERIFY(form()->tvPlanKette->selectionModel()->isRowSelected(form()->tvPlanKette->currentIndex().row()));
+        QCOMPARE(view()->selectedGood(), QStringLiteral("Brot"));
+        // A row chosen chooses its box.
+        form()->tvPlanKette->setCurrentIndex(table()->index(rowOf(QStringLiteral("Mehl")), TChainModel::Bedarf));
+        QCOMPARE(view()->selectedGood(), QStringLiteral("Mehl"));
+        // The picture in sight follows too.
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanBild);
+    }
+
+    void pictureSaved_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("PNG") << "PNG-Bild (*.png)"
+                             << "Kette"
+                             << "Kette.png" << QByteArray("\x89PNG");
+        QTest::newRow("PNG, light") << "PNG-Bild, hell zum Drucken (*.png)"
+                                    << "Kette hell.png"
+                                    << "Kette hell.png" << QByteArray("\x89PNG");
+        QTest::newRow("PDF") << "PDF-Dokument (*.pdf)"
+                             << "Übersicht"
+                             << "Übersicht.pdf" << QByteArray("%PDF");
+        QTest::newRow("PDF, light") << "PDF-Dokument, hell zum Drucken (*.pdf)"
+                                    << "Grüße.pdf"
+                                    << "Grüße.pdf" << QByteArray("%PDF");
+    }
+
+    void pictureSaved()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, magic);
+        QTemporaryDir files;
+        const QString folder = files.filePath(QStringLiteral("Bilder für Müller"));
+        QVERIFY(QDir().mkpath(folder));
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        // Saved from the table's tab: the picture is laid out for it.
+        QVERIFY(form()->mnuBildSpeichern->isEnabled());
+        QString offeredFolder;
+        QString offeredName;
+        {
+            testsupport::ModalWatcher watcher;
+            watcher.onDialog = savingPicture(folder, filter, typed, &offeredFolder, &offeredName);
+            form()->mnuBildSpeichern->trigger();
+            QVERIFY(watcher.seen.isEmpty());
+        }
+        QCOMPARE(offeredName, QStringLiteral("Werkzeug.png"));
+        const QString path = QDir(folder).filePath(written);
+        QVERIFY2(QFileInfo::exists(path), qPrintable(QDir(folder).entryList(QDir::Files).join(u'|')));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        QVERIFY(readBytes(path).startsWith(magic));
+        QVERIFY(form()->sbPlaner->currentMessage().contains(QStringLiteral("Bild gespeichert")));
+        // The next time the dialog opens in the folder used last, from the button.
+        {
+            testsupport::ModalWatcher watcher;
+            watcher.onDialog = savingPicture(folder, filter, QStringLiteral("zweites"), &offeredFolder, &offeredName);
+            QTest::mouseClick(form()->btnBildSpeichern, Qt::LeftButton);
+            QVERIFY(watcher.seen.isEmpty());
+        }
+        QCOMPARE(QDir(offeredFolder), QDir(folder));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+    }
+
+    void failedPictureSaveIsTold()
+    {
+        QTemporaryDir files;
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        const QString path = files.filePath(QStringLiteral("fehlt/kette.png"));
+        const QList<SeenBox> boxes
+            = answering([&] { QVERIFY(!planner()->savePictureFile(path, TfrmPlaner::pictureFilters().constFirst())); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().icon, QMessageBox::Critical);
+        QVERIFY2(boxes.constFirst().text.contains(QStringLiteral("kette.png")), qPrintable(boxes.constFirst().text));
+        QVERIFY(!boxes.constFirst().informativeText.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!form()->sbPlaner->currentMessage().contains(QStringLiteral("gespeichert")));
+    }
+
+    void noPictureNothingToSave()
+    {
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(openPlanner());
+        QVERIFY(!form()->btnBildSpeichern->isEnabled());
+        QVERIFY(!form()->mnuBildSpeichern->isEnabled());
+        QVERIFY(twoTargetsComputed());
+        QVERIFY(form()->btnBildSpeichern->isEnabled());
+        QVERIFY(form()->mnuBildSpeichern->isEnabled());
+    }
+
+    void tooLargeOffersTheTable()
+    {
+        Program program;
+        QVERIFY(start(program, QByteArray(kLoopRows) + longLine(320)));
+        QVERIFY(openPlanner());
+        QVERIFY(QTest::qWaitForWindowExposed(planner()));
+        QVERIFY(addTarget(QStringLiteral("Glied 0"), QStringLiteral("5")));
+        QVERIFY(compute().isEmpty());
+        QCOMPARE(table()->rowCount(), 321);
+        form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanBild);
+        QVERIFY(QTest::qWaitFor([] { return !view()->isLayingOut(); }, 20000));
+        QVERIFY(!view()->hasPicture());
+        QVERIFY(!view()->stateText().isEmpty());
+        QVERIFY(!form()->btnBildSpeichern->isEnabled());
+        QPushButton *toTable = nullptr;
+        for (QPushButton *button : view()->findChildren<QPushButton *>()) {
+            if (button->text().remove(u'&') == QLatin1String("Tabelle zeigen") && button->isVisible())
+                toTable = button;
+        }
+        QVERIFY(toTable);
+        QTest::mouseClick(toTable, Qt::LeftButton);
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanTabelle);
+    }
+
+    void tabsByKeys()
+    {
+        Program program;
+        QVERIFY(start(program, kLoopRows));
+        QVERIFY(twoTargetsComputed());
+        planner()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(planner()));
+        form()->tvPlanKette->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanTabelle);
+        QTest::keyClick(form()->tvPlanKette, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanBild);
+        QTest::keyClick(planner(), Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanTabelle);
+        QTest::keyClick(planner(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanBild);
+    }
+
     void labelledForScreenReaders()
     {
         Program program;
@@ -656,9 +1136,32 @@ private Q_SLOTS:
         QCOMPARE(form()->lblPlanKette->buddy(), form()->tvPlanKette);
         for (QWidget *control : std::initializer_list<QWidget *>{ form()->btnZielEntfernen, form()->chkPlanProStunde,
                  form()->btnPlanBerechnen, form()->btnPlanKopieren, form()->btnPlanAbbrechen, form()->tvZiele,
-                 form()->tvPlanKette }) {
+                 form()->tvPlanKette, form()->tabPlanAnsicht, form()->btnBildEinpassen, form()->btnBildKleiner,
+                 form()->btnBildGroesser, form()->btnBildSpeichern, form()->gvKette }) {
             QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(control->objectName()));
             QVERIFY2(control->focusPolicy() & Qt::TabFocus, qPrintable(control->objectName()));
+        }
+        // The picture's controls by name, the signs "−" and "+" by what they do.
+        const QList<std::pair<QWidget *, QString>> names{ { form()->tabPlanAnsicht, QStringLiteral("Ansicht der Produktionskette") },
+            { form()->btnBildEinpassen, QStringLiteral("Einpassen") }, { form()->btnBildKleiner, QStringLiteral("Verkleinern") },
+            { form()->btnBildGroesser, QStringLiteral("Vergrößern") },
+            { form()->btnBildSpeichern, QStringLiteral("Bild speichern unter") },
+            { form()->gvKette, QStringLiteral("Bild der Produktionskette") } };
+        for (const auto &[control, name] : names)
+            QCOMPARE(control->accessibleName(), name);
+        QCOMPARE(form()->tabPlanAnsicht->tabText(0), QStringLiteral("T&abelle"));
+        QCOMPARE(form()->tabPlanAnsicht->tabText(1), QStringLiteral("B&ild"));
+        QCOMPARE(form()->btnBildSpeichern->text().remove(u'&'), QStringLiteral("Bild speichern unter…"));
+        QCOMPARE(form()->mnuBildSpeichern->text().remove(u'&'), QStringLiteral("Bild speichern unter…"));
+        QVERIFY(form()->mnuPlan->actions().contains(form()->mnuBildSpeichern));
+        // The tab order walks from the chain's tabs through the picture's buttons to the picture.
+        QWidget *walked = form()->tabPlanAnsicht;
+        for (QWidget *next : std::initializer_list<QWidget *>{ form()->tvPlanKette, form()->btnBildEinpassen,
+                 form()->btnBildKleiner, form()->btnBildGroesser, form()->btnBildSpeichern, form()->gvKette }) {
+            walked = walked->nextInFocusChain();
+            while (walked != next && !(walked->focusPolicy() & Qt::TabFocus))
+                walked = walked->nextInFocusChain();
+            QCOMPARE(walked, next);
         }
     }
 };

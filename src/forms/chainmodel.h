@@ -87,6 +87,11 @@ public:
     // No result any more: no rows, no summary, nothing to copy.
     void clear();
     bool hasResult() const { return m_hasResult; }
+    // The rows shown, in the table's order: the chain computed, or the goods of a refused loop
+    // without figures (see refusal()).
+    const calc::ChainResult &result() const { return m_result; }
+    // Whether good's row is marked (MarkRole).
+    bool isMarked(const QString &good) const { return m_marked.contains(good); }
     // The message of a chain refused for a loop that uses up what it makes, whose goods the
     // table shows then, without figures, so that a buff or a good from stock can be chosen
     // there; empty otherwise. A choice in such rows is kept also when the loop is still

@@ -3,6 +3,8 @@
 #include "calc/calc.h"
 #include "data/datenmodul.h"
 #include "forms/chainmodel.h"
+#include "forms/chainpicture.h"
+#include "forms/chainview.h"
 #include "forms/guard.h"
 #include "forms/pagesetup.h"
 #include "forms/targetsmodel.h"
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -23,9 +26,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,6 +89,8 @@ TfrmPlaner::TfrmPlaner(TdmMain *data, TChainModel *chain, QWidget *parent)
     ui->btnPlanBerechnen->setIcon(styles::icon(QStringLiteral("calc_fixed")));
     ui->btnPlanKopieren->setIcon(styles::icon(QStringLiteral("copy_fixed")));
     ui->btnPlanKopieren->setEnabled(false);
+    ui->btnBildSpeichern->setEnabled(false);
+    ui->mnuBildSpeichern->setEnabled(false);
 
     m_targets = new TTargetsModel(this);
     ui->tvZiele->setModel(m_targets);
@@ -138,10 +145,34 @@ TfrmPlaner::TfrmPlaner(TdmMain *data, TChainModel *chain, QWidget *parent)
     on(ui->chkPlanProStunde, &QCheckBox::clicked, &TfrmPlaner::chkPlanProStundeClick);
     on(ui->mnuPlanOeffnen, &QAction::triggered, &TfrmPlaner::mnuPlanOeffnenClick);
     on(ui->mnuPlanSpeichern, &QAction::triggered, &TfrmPlaner::mnuPlanSpeichernClick);
+    on(ui->mnuBildSpeichern, &QAction::triggered, &TfrmPlaner::mnuBildSpeichernClick);
+    on(ui->btnBildSpeichern, &QPushButton::clicked, &TfrmPlaner::mnuBildSpeichernClick);
     connect(ui->mnuPlanSchliessen, &QAction::triggered, this, &QWidget::close);
     connect(ui->mnuPlanZuletzt, &QMenu::aboutToShow, this, &TfrmPlaner::fillRecentMenu);
     connect(m_targets, &TTargetsModel::targetsChanged, this, &TfrmPlaner::targetsChanged);
     connect(m_chain, &TChainModel::resultChanged, this, &TfrmPlaner::showPlanStatus);
+    connect(m_chain, &TChainModel::resultChanged, this, &TfrmPlaner::chainChanged);
+    // The picture: made when its tab comes into sight; a box and a row chosen follow each other.
+    TChainView *view = ui->gvKette;
+    connect(ui->tabPlanAnsicht, &QTabWidget::currentChanged, this, [this] {
+        if (m_pictureStale && pictureShown())
+            updatePicture();
+    });
+    connect(ui->btnBildEinpassen, &QPushButton::clicked, view, &TChainView::fitToView);
+    connect(ui->btnBildKleiner, &QPushButton::clicked, view, &TChainView::zoomOut);
+    connect(ui->btnBildGroesser, &QPushButton::clicked, view, &TChainView::zoomIn);
+    connect(view, &TChainView::goodSelected, this, &TfrmPlaner::goodSelected);
+    connect(view, &TChainView::tableRequested, this, [this] {
+        ui->tabPlanAnsicht->setCurrentWidget(ui->tabPlanTabelle);
+        ui->tvPlanKette->setFocus(Qt::OtherFocusReason);
+    });
+    connect(view, &TChainView::layoutDone, this, [this] {
+        tableRowChanged();
+        showBusy();
+        enablePictureSaving();
+    });
+    connect(ui->tvPlanKette->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &TfrmPlaner::tableRowChanged);
     connect(m_chain, &TChainModel::busyChanged, this, &TfrmPlaner::busyChanged);
     connect(m_busy, &QTimer::timeout, this, [this] {
         m_busyShown = true;
@@ -261,6 +292,7 @@ void TfrmPlaner::chkPlanProStundeClick(QObject *sender)
 void TfrmPlaner::btnPlanAbbrechenClick(QObject *)
 {
     m_chain->cancel();
+    ui->gvKette->cancelLayout();
 }
 
 void TfrmPlaner::btnPlanKopierenClick(QObject *)
@@ -293,9 +325,19 @@ bool TfrmPlaner::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPlaner::busyChanged(bool busy)
 {
+    if (busy)
+        m_busy->start();
+    showBusy();
+}
+
+void TfrmPlaner::showBusy()
+{
+    // A chain being computed, or its picture being laid out: "Abbrechen" and Escape end it.
+    const bool busy = m_chain->isBusy() || ui->gvKette->isLayingOut();
     findChild<QAction *>(QStringLiteral("actPlanAbbrechen"))->setEnabled(busy);
     if (busy) {
-        m_busy->start();
+        if (!m_busyShown && !m_busy->isActive())
+            m_busy->start();
         return;
     }
     m_busy->stop();
@@ -308,7 +350,7 @@ void TfrmPlaner::showPlanStatus()
 {
     ui->btnPlanKopieren->setEnabled(m_chain->hasResult());
     fitColumns();
-    if (m_busyShown) {
+    if (m_busyShown && m_chain->isBusy()) {
         ui->lblPlanSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
         ui->lblPlanSumme->setToolTip(QString());
         return;
@@ -328,6 +370,134 @@ void TfrmPlaner::fitColumns()
         ui->tvPlanKette->resizeColumnToContents(column);
         header->resizeSection(column, std::min(header->sectionSize(column), kWidestNameColumn));
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// The picture
+
+bool TfrmPlaner::pictureShown() const
+{
+    return isVisible() && ui->tabPlanAnsicht->currentWidget() == ui->tabPlanBild;
+}
+
+void TfrmPlaner::chainChanged()
+{
+    m_pictureStale = true;
+    if (pictureShown())
+        updatePicture();
+    enablePictureSaving();
+}
+
+void TfrmPlaner::updatePicture()
+{
+    m_pictureStale = false;
+    ChainPicture picture = chainPictureOf(*m_chain);
+    // A computation that starts keeps the rows shown until it is done: nothing to lay out.
+    if (picture == ui->gvKette->picture())
+        return;
+    ui->gvKette->setPicture(std::move(picture));
+    showBusy();
+    enablePictureSaving();
+}
+
+void TfrmPlaner::enablePictureSaving()
+{
+    // A picture that is there, or will be once laid out; not one the view refused.
+    const bool can = m_chain->rowCount() > 0
+        && (m_pictureStale || ui->gvKette->isLayingOut() || ui->gvKette->hasPicture());
+    ui->btnBildSpeichern->setEnabled(can);
+    ui->mnuBildSpeichern->setEnabled(can);
+}
+
+void TfrmPlaner::goodSelected(const QString &good)
+{
+    const QList<calc::ChainRow> &rows = m_chain->result().rows;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).good != good)
+            continue;
+        // The row of the box, at the column the table was in.
+        const QModelIndex current = ui->tvPlanKette->currentIndex();
+        const QModelIndex shown
+            = m_sorted->mapFromSource(m_chain->index(row, current.isValid() ? current.column() : TChainModel::Ware));
+        const QScopedValueRollback following(m_followingPicture, true);
+        ui->tvPlanKette->selectionModel()->setCurrentIndex(
+            shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui->tvPlanKette->scrollTo(shown);
+        return;
+    }
+}
+
+void TfrmPlaner::tableRowChanged()
+{
+    if (m_followingPicture)
+        return;
+    const QModelIndex row = m_sorted->mapToSource(ui->tvPlanKette->currentIndex());
+    const QList<calc::ChainRow> &rows = m_chain->result().rows;
+    ui->gvKette->selectGood(row.isValid() && row.row() < rows.size() ? rows.at(row.row()).good : QString());
+}
+
+QStringList TfrmPlaner::pictureFilters()
+{
+    return { QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("PNG-Bild, hell zum Drucken (*.png)"),
+        QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("PDF-Dokument, hell zum Drucken (*.pdf)") };
+}
+
+void TfrmPlaner::mnuBildSpeichernClick(QObject *)
+{
+    if (m_chain->rowCount() == 0)
+        return;
+    const QStringList filters = pictureFilters();
+    QFileDialog dialog(this, QStringLiteral("Bild speichern unter"),
+        m_pictureFolder.isEmpty() || !QDir(m_pictureFolder).exists() ? dialogFolder() : m_pictureFolder);
+    dialog.setObjectName(QStringLiteral("dlgBildSpeichern"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        dialog.setDefaultSuffix(filter.endsWith(QStringLiteral("(*.pdf)")) ? QStringLiteral("pdf") : QStringLiteral("png"));
+    });
+    // Named after the first target; characters no file name may have become hyphens.
+    QString name = m_chain->targets().isEmpty() ? QStringLiteral("Produktionskette") : m_chain->targets().constFirst().good;
+    for (QChar &c : name) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    }
+    dialog.selectFile(name + QStringLiteral(".png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    savePictureFile(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+}
+
+bool TfrmPlaner::savePictureFile(QString path, const QString &filter)
+{
+    const bool pdf = filter.endsWith(QStringLiteral("(*.pdf)"));
+    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    const QString failed = QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(QDir::toNativeSeparators(path));
+    // The picture of the chain shown, laid out now where its tab has not been in sight.
+    TChainView *view = ui->gvKette;
+    if (m_pictureStale)
+        updatePicture();
+    if (view->isLayingOut()) {
+        QEventLoop waiting;
+        connect(view, &TChainView::layoutDone, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    if (!view->hasPicture()) {
+        guard::showFailure(failed, view->stateText());
+        return false;
+    }
+    QString error;
+    const TChainView::Look look = filter.contains(QStringLiteral("hell")) ? TChainView::Look::Light : TChainView::Look::Current;
+    if (!view->savePicture(path, look, &error)) {
+        guard::showFailure(failed, error);
+        return false;
+    }
+    m_pictureFolder = QFileInfo(path).absolutePath();
+    statusBar()->showMessage(QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)), 10000);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -353,8 +523,11 @@ QByteArray TfrmPlaner::keptGeometry() const
 void TfrmPlaner::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // A chain computed while the window was closed gets its widths now.
+    // A chain computed while the window was closed gets its widths now, and its picture
+    // where that is in sight.
     fitColumns();
+    if (m_pictureStale && pictureShown())
+        updatePicture();
 }
 
 void TfrmPlaner::closeEvent(QCloseEvent *event)

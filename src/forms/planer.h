@@ -2,8 +2,8 @@
 
 // The production planner: the chain of several targets in a window of its own, which can be
 // as large as the screen. It shows the chain model page "Produktionskette" shows, so that
-// both show the same plan, sorted as the player clicks the headers; it edits the targets of
-// the plan and keeps plans as files.
+// both show the same plan, sorted as the player clicks the headers, or as a picture of boxes
+// and arrows; it edits the targets of the plan and keeps plans as files.
 
 #include "settings/plan.h"
 
@@ -68,6 +68,14 @@ public:
     void chkPlanProStundeClick(QObject *sender);
     void mnuPlanOeffnenClick(QObject *sender);
     void mnuPlanSpeichernClick(QObject *sender);
+    void mnuBildSpeichernClick(QObject *sender);
+
+    // Writes the chain's picture into a file: the filter chosen in the save dialog decides the
+    // format and the colours, and its suffix is added where the name lacks it. False (and told)
+    // when that fails or there is no picture.
+    bool savePictureFile(QString path, const QString &filter);
+    // The filters the picture's save dialog offers.
+    static QStringList pictureFilters();
 
 Q_SIGNALS:
     // The targets or the mode were changed here: by the player, or by a plan opened.
@@ -88,6 +96,18 @@ private:
     // The folder a file dialog opens in: that of the file used last, or the documents.
     QString dialogFolder() const;
 
+    // Whether the tab "Bild" is in sight.
+    bool pictureShown() const;
+    // Gives the view the picture of the chain shown, where it differs from the one it has.
+    void updatePicture();
+    // The picture is made when it comes into sight, not for every change while it is hidden.
+    void chainChanged();
+    // A box clicked, or a row chosen: the other view follows.
+    void goodSelected(const QString &good);
+    void tableRowChanged();
+    void showBusy();
+    void enablePictureSaving();
+
     std::unique_ptr<Ui::TfrmPlaner> ui;
     TdmMain *m_data;
     TChainModel *m_chain;
@@ -98,4 +118,10 @@ private:
     // Shows that a chain is being computed once it takes longer than a moment.
     QTimer *m_busy = nullptr;
     bool m_busyShown = false;
+    // The chain changed since the view was last given its picture.
+    bool m_pictureStale = true;
+    // A row being chosen because a box was clicked: the box needs no selecting again.
+    bool m_followingPicture = false;
+    // The folder a picture was saved to last in this run.
+    QString m_pictureFolder;
 };
