@@ -21,9 +21,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QScreen>
 #include <QSortFilterProxyModel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -824,7 +825,8 @@ private Q_SLOTS:
         const QStringList arrows = arrowsOf(picture);
         for (const QString &loop : { QStringLiteral("Wasser → Brot: "), QStringLiteral("Brot → Proviant: "),
                  QStringLiteral("Proviant → Wasser: ") })
-            QVERIFY2(std::any_of(arrows.begin(), arrows.end(), [&](const QString &arrow) { return arrow.startsWith(loop); }),
+            QVERIFY2(
+                std::any_of(arrows.begin(), arrows.end(), [&](const QString &arrow) { return arrow.startsWith(loop); }),
                 qPrintable(loop));
         const ChainPictureArrow &first = picture.arrows.constFirst();
         QCOMPARE(first.label.endsWith(QStringLiteral(" /h")), perHour);
@@ -845,9 +847,11 @@ private Q_SLOTS:
             QStringList{ (perHour ? QStringLiteral("Bedarf/h ") : QStringLiteral("Bedarf "))
                 + cell(QStringLiteral("Mehl"), TChainModel::Bedarf) });
         // What a screen reader hears of a box: the facts of its row.
-        QVERIFY2(bretter->description.startsWith(QStringLiteral("Bretter: Sägewerk × ")), qPrintable(bretter->description));
+        QVERIFY2(
+            bretter->description.startsWith(QStringLiteral("Bretter: Sägewerk × ")), qPrintable(bretter->description));
         for (const int column : { int(TChainModel::Bedarf), int(TChainModel::Laufzeit) })
-            QVERIFY2(bretter->description.contains(cell(QStringLiteral("Bretter"), column)), qPrintable(bretter->description));
+            QVERIFY2(bretter->description.contains(cell(QStringLiteral("Bretter"), column)),
+                qPrintable(bretter->description));
         QVERIFY2(werkzeug->description.contains(QStringLiteral("Ziel")), qPrintable(werkzeug->description));
         QVERIFY2(picture.description.startsWith(QStringLiteral("9 Waren, %1 Pfeile").arg(picture.arrows.size())),
             qPrintable(picture.description));
@@ -889,16 +893,25 @@ private Q_SLOTS:
         const ChainPicture picture = chainPictureOf(*chain());
         QStringList marked;
         for (const ChainPictureBox &box : picture.boxes) {
-            QCOMPARE(box.marked, table()->index(rowOf(box.good), TChainModel::Ware).data(TChainModel::MarkRole).toBool());
+            QCOMPARE(
+                box.marked, table()->index(rowOf(box.good), TChainModel::Ware).data(TChainModel::MarkRole).toBool());
             if (box.marked)
                 marked << box.good;
         }
         QVERIFY(!marked.isEmpty());
-        if (perHour)
+        if (perHour) {
+            QCOMPARE(marked.size(), 1);
             QVERIFY2(chain()->summary().contains(QStringLiteral("Engpass: ") + marked.constFirst()),
                 qPrintable(chain()->summary()));
-        else
-            QVERIFY2(chain()->summary().contains(marked.join(QStringLiteral(" → "))), qPrintable(chain()->summary()));
+        } else {
+            // The goods the line names as the critical path, in whatever order the rows are.
+            const QString summary = chain()->summary();
+            const qsizetype from = summary.indexOf(QStringLiteral("kritischer Pfad: ")) + 17;
+            QStringList path = summary.mid(from, summary.indexOf(u')', from) - from).split(QStringLiteral(" → "));
+            path.sort();
+            marked.sort();
+            QCOMPARE(marked, path);
+        }
         for (const ChainPictureArrow &arrow : picture.arrows)
             QCOMPARE(arrow.marked, marked.contains(arrow.from) && marked.contains(arrow.to));
         QVERIFY(picture.description.contains(chain()->summary()));
@@ -909,7 +922,8 @@ private Q_SLOTS:
         // Water and bread that take more than they give back: the loop is refused, its goods
         // stay.
         Program program;
-        QVERIFY(start(program, QByteArray(kLoopRows)
+        QVERIFY(start(program,
+            QByteArray(kLoopRows)
                 + "UPDATE produktionsgebaeude SET prodgut_anzahl = 1 WHERE prodgut_name IN ('Wasser', 'Brot');"));
         QVERIFY(openPlanner());
         QVERIFY(addTarget(QStringLiteral("Bier"), QStringLiteral("4")));
@@ -942,7 +956,8 @@ private Q_SLOTS:
             QVERIFY(setCell(QStringLiteral("Bretter"), TChainModel::Anzahl, QStringLiteral("2")));
             QVERIFY(settled());
         }).isEmpty());
-        QTRY_COMPARE(boxOf(view()->picture(), QStringLiteral("Bretter"))->lines.constFirst(), QStringLiteral("Sägewerk × 2"));
+        QTRY_COMPARE(
+            boxOf(view()->picture(), QStringLiteral("Bretter"))->lines.constFirst(), QStringLiteral("Sägewerk × 2"));
         QTRY_VERIFY(!view()->isLayingOut());
         QVERIFY(view()->hasPicture());
         for (auto it = places.cbegin(); it != places.cend(); ++it)
@@ -1142,8 +1157,10 @@ private Q_SLOTS:
             QVERIFY2(control->focusPolicy() & Qt::TabFocus, qPrintable(control->objectName()));
         }
         // The picture's controls by name, the signs "−" and "+" by what they do.
-        const QList<std::pair<QWidget *, QString>> names{ { form()->tabPlanAnsicht, QStringLiteral("Ansicht der Produktionskette") },
-            { form()->btnBildEinpassen, QStringLiteral("Einpassen") }, { form()->btnBildKleiner, QStringLiteral("Verkleinern") },
+        const QList<std::pair<QWidget *, QString>> names{ { form()->tabPlanAnsicht,
+                                                              QStringLiteral("Ansicht der Produktionskette") },
+            { form()->btnBildEinpassen, QStringLiteral("Einpassen") },
+            { form()->btnBildKleiner, QStringLiteral("Verkleinern") },
             { form()->btnBildGroesser, QStringLiteral("Vergrößern") },
             { form()->btnBildSpeichern, QStringLiteral("Bild speichern unter") },
             { form()->gvKette, QStringLiteral("Bild der Produktionskette") } };
@@ -1155,11 +1172,16 @@ private Q_SLOTS:
         QCOMPARE(form()->mnuBildSpeichern->text().remove(u'&'), QStringLiteral("Bild speichern unter…"));
         QVERIFY(form()->mnuPlan->actions().contains(form()->mnuBildSpeichern));
         // The tab order walks from the chain's tabs through the picture's buttons to the picture.
-        QWidget *walked = form()->tabPlanAnsicht;
+        // The tab widget takes the focus on its tabs.
+        QTabBar *tabs = form()->tabPlanAnsicht->findChild<QTabBar *>();
+        QVERIFY(tabs);
+        QCOMPARE(form()->tabPlanAnsicht->focusProxy(), tabs);
+        QWidget *walked = tabs;
         for (QWidget *next : std::initializer_list<QWidget *>{ form()->tvPlanKette, form()->btnBildEinpassen,
                  form()->btnBildKleiner, form()->btnBildGroesser, form()->btnBildSpeichern, form()->gvKette }) {
+            // Past the tab bar's own scroll buttons, which take no focus by Tab.
             walked = walked->nextInFocusChain();
-            while (walked != next && !(walked->focusPolicy() & Qt::TabFocus))
+            while (walked != next && (!(walked->focusPolicy() & Qt::TabFocus) || walked->parentWidget() == tabs))
                 walked = walked->nextInFocusChain();
             QCOMPARE(walked, next);
         }

@@ -37,9 +37,7 @@ ChainPicture chainPictureOf(const TChainModel &model)
 
     for (int at = 0; at < result.rows.size(); ++at) {
         const calc::ChainRow &row = result.rows.at(at);
-        const auto cell = [&model, at](int column) {
-            return model.index(at, column).data(Qt::DisplayRole).toString();
-        };
+        const auto cell = [&model, at](int column) { return model.index(at, column).data(Qt::DisplayRole).toString(); };
         ChainPictureBox box;
         box.good = row.good;
         box.marked = model.isMarked(row.good);
@@ -66,8 +64,7 @@ ChainPicture chainPictureOf(const TChainModel &model)
         case Kind::Produced: {
             box.kind = row.target ? graph::BoxKind::Target : graph::BoxKind::Produced;
             const QString count = cell(TChainModel::Anzahl);
-            const QString building
-                = count.isEmpty() ? row.building : row.building + QStringLiteral(" × ") + count;
+            const QString building = count.isEmpty() ? row.building : row.building + QStringLiteral(" × ") + count;
             const QString level = QStringLiteral("Stufe ") + cell(TChainModel::Stufe);
             box.lines << building << level;
             facts << building << level;

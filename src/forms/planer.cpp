@@ -171,8 +171,8 @@ TfrmPlaner::TfrmPlaner(TdmMain *data, TChainModel *chain, QWidget *parent)
         showBusy();
         enablePictureSaving();
     });
-    connect(ui->tvPlanKette->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        &TfrmPlaner::tableRowChanged);
+    connect(
+        ui->tvPlanKette->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmPlaner::tableRowChanged);
     connect(m_chain, &TChainModel::busyChanged, this, &TfrmPlaner::busyChanged);
     connect(m_busy, &QTimer::timeout, this, [this] {
         m_busyShown = true;
@@ -403,8 +403,8 @@ void TfrmPlaner::updatePicture()
 void TfrmPlaner::enablePictureSaving()
 {
     // A picture that is there, or will be once laid out; not one the view refused.
-    const bool can = m_chain->rowCount() > 0
-        && (m_pictureStale || ui->gvKette->isLayingOut() || ui->gvKette->hasPicture());
+    const bool can
+        = m_chain->rowCount() > 0 && (m_pictureStale || ui->gvKette->isLayingOut() || ui->gvKette->hasPicture());
     ui->btnBildSpeichern->setEnabled(can);
     ui->mnuBildSpeichern->setEnabled(can);
 }
@@ -455,10 +455,12 @@ void TfrmPlaner::mnuBildSpeichernClick(QObject *)
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("png"));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-        dialog.setDefaultSuffix(filter.endsWith(QStringLiteral("(*.pdf)")) ? QStringLiteral("pdf") : QStringLiteral("png"));
+        dialog.setDefaultSuffix(
+            filter.endsWith(QStringLiteral("(*.pdf)")) ? QStringLiteral("pdf") : QStringLiteral("png"));
     });
     // Named after the first target; characters no file name may have become hyphens.
-    QString name = m_chain->targets().isEmpty() ? QStringLiteral("Produktionskette") : m_chain->targets().constFirst().good;
+    QString name
+        = m_chain->targets().isEmpty() ? QStringLiteral("Produktionskette") : m_chain->targets().constFirst().good;
     for (QChar &c : name) {
         if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
             c = QLatin1Char('-');
@@ -475,7 +477,8 @@ bool TfrmPlaner::savePictureFile(QString path, const QString &filter)
     const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
     if (!path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;
-    const QString failed = QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(QDir::toNativeSeparators(path));
+    const QString failed
+        = QStringLiteral("Das Bild %1 kann nicht gespeichert werden").arg(QDir::toNativeSeparators(path));
     // The picture of the chain shown, laid out now where its tab has not been in sight.
     TChainView *view = ui->gvKette;
     if (m_pictureStale)
@@ -490,7 +493,8 @@ bool TfrmPlaner::savePictureFile(QString path, const QString &filter)
         return false;
     }
     QString error;
-    const TChainView::Look look = filter.contains(QStringLiteral("hell")) ? TChainView::Look::Light : TChainView::Look::Current;
+    const TChainView::Look look
+        = filter.contains(QStringLiteral("hell")) ? TChainView::Look::Light : TChainView::Look::Current;
     if (!view->savePicture(path, look, &error)) {
         guard::showFailure(failed, error);
         return false;
