@@ -705,6 +705,42 @@ private Q_SLOTS:
         QCOMPARE(readBytes(again.configPath()), config);
     }
 
+    void tabKeptAcrossRuns_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("Bild") << true;
+        QTest::newRow("Tabelle") << false;
+    }
+
+    void tabKeptAcrossRuns()
+    {
+        QFETCH(bool, picture);
+        QByteArray config;
+        {
+            Program program;
+            QVERIFY(start(program));
+            QVERIFY(openPlanner());
+            QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanTabelle);
+            // There and back, or there.
+            form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanBild);
+            if (!picture)
+                form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanTabelle);
+            QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+            config = readBytes(program.configPath());
+        }
+        // Only a change is written.
+        QCOMPARE(config.contains("Ansicht=Bild\r\n"), picture);
+        QVERIFY(!config.contains("Ansicht=Tabelle"));
+        Program again;
+        QVERIFY(start(again, kRows, config));
+        QVERIFY(openPlanner());
+        QCOMPARE(form()->tabPlanAnsicht->currentWidget(), picture ? form()->tabPlanBild : form()->tabPlanTabelle);
+        // Back to the table: written as such.
+        form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanTabelle);
+        QVERIFY(answering([] { testsupport::mainWindow()->close(); }).isEmpty());
+        QCOMPARE(readBytes(again.configPath()).contains("Ansicht=Tabelle\r\n"), picture);
+    }
+
     void unopenedPlannerLeavesTheFile()
     {
         Program program;

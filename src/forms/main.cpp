@@ -314,6 +314,7 @@ settings::PlannerState TfrmMain::plannerState() const
     if (state.geometry.isEmpty())
         state.geometry = m_preferences.planner.geometry;
     state.recentFiles = m_planer->recentFiles();
+    state.picture = m_planer->pictureTabShown();
     return state;
 }
 
@@ -352,6 +353,7 @@ TfrmPlaner *TfrmMain::planer()
         m_planer->setRecentFiles(m_preferences.planner.recentFiles);
         m_planer->setTargets(plan.targets, plan.perHour);
         m_planer->placeFirst(m_preferences.planner.geometry, this);
+        m_planer->showPictureTab(m_preferences.planner.picture);
         connect(m_planer.get(), &TfrmPlaner::targetsChanged, this, &TfrmMain::showPlannerTargets);
         // A target changed on the page meanwhile is the plan's first when the planner comes
         // to the front.

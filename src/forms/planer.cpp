@@ -375,9 +375,19 @@ void TfrmPlaner::fitColumns()
 // ---------------------------------------------------------------------------------------
 // The picture
 
+bool TfrmPlaner::pictureTabShown() const
+{
+    return ui->tabPlanAnsicht->currentWidget() == ui->tabPlanBild;
+}
+
+void TfrmPlaner::showPictureTab(bool picture)
+{
+    ui->tabPlanAnsicht->setCurrentWidget(picture ? ui->tabPlanBild : ui->tabPlanTabelle);
+}
+
 bool TfrmPlaner::pictureShown() const
 {
-    return isVisible() && ui->tabPlanAnsicht->currentWidget() == ui->tabPlanBild;
+    return isVisible() && pictureTabShown();
 }
 
 void TfrmPlaner::chainChanged()

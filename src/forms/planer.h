@@ -48,6 +48,9 @@ public:
     void placeFirst(const QByteArray &geometry, QWidget *near);
     // The geometry to keep: the window's now, or as it was closed.
     QByteArray keptGeometry() const;
+    // Whether the chain is shown as a picture (tab "Bild") rather than as a table.
+    bool pictureTabShown() const;
+    void showPictureTab(bool picture);
 
     // The plan files opened or saved last, latest first.
     void setRecentFiles(const QStringList &files);

@@ -17,6 +17,8 @@ const QString kProductionTime = QStringLiteral("Produktionszeit");
 const QString kTakeOver = QStringLiteral("Übernehmen");
 const QString kPlanner = QStringLiteral("Planer");
 const QString kGeometry = QStringLiteral("Geometrie");
+const QString kView = QStringLiteral("Ansicht");
+const QString kPicture = QStringLiteral("Bild");
 
 QString recentKey(qsizetype number)
 {
@@ -36,6 +38,8 @@ PlannerState readPlanner(const IniFile &file)
         if (!path.isEmpty() && !state.recentFiles.contains(path))
             state.recentFiles.append(path);
     }
+    // Anything but the picture is the table.
+    state.picture = file.value(kPlanner, kView) == kPicture;
     return state;
 }
 
@@ -43,6 +47,8 @@ void mergePlanner(IniFile &file, const PlannerState &before, const PlannerState 
 {
     if (now.geometry != before.geometry)
         file.setValue(kPlanner, kGeometry, QString::fromLatin1(now.geometry.toBase64()));
+    if (now.picture != before.picture)
+        file.setValue(kPlanner, kView, now.picture ? kPicture : QStringLiteral("Tabelle"));
     if (now.recentFiles == before.recentFiles)
         return;
     // The list as a whole: its order is what it says.

@@ -4,7 +4,8 @@
 // "Style"), whether production times are taken over (section "Produktionszeit", key
 // "Übernehmen", 1 or 0), the production chain's plan (see plan.h) and the planner window's
 // place and size with the plan files opened last (section "Planer": "Geometrie", the window's
-// geometry as Qt saves it, in base64; "Zuletzt1" to "Zuletzt8", the files, latest first).
+// geometry as Qt saves it, in base64; "Zuletzt1" to "Zuletzt8", the files, latest first;
+// "Ansicht", "Bild" when the chain was left as a picture, "Tabelle" otherwise).
 //
 // Several copies of the program may run at once and each writes the file when it ends. So a
 // write reads the file anew and changes only what this copy changed since it read or wrote
@@ -22,6 +23,7 @@ namespace settings {
 struct PlannerState {
     QByteArray geometry; // as QWidget::saveGeometry() gives it; empty: the window's default
     QStringList recentFiles; // latest first, at most kMaxRecentPlans
+    bool picture = false; // the chain shown as a picture rather than as a table
 
     bool operator==(const PlannerState &) const = default;
 };
