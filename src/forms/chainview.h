@@ -7,6 +7,15 @@
 
 #include <QGraphicsView>
 
+#include <atomic>
+#include <memory>
+
+struct ChainDrawing;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QThread;
+
 // What the picture shows, without places: one box per good, one arrow per use.
 struct ChainPictureBox {
     QString good; // the box's id and its first line (drawn bold)
@@ -73,8 +82,53 @@ public:
 Q_SIGNALS:
     void goodSelected(const QString &good); // the player clicked a box or walked to it by keys
     void tableRequested(); // "Tabelle zeigen" of the too-large message
-    void layoutDone(); // a setPicture() has ended: shown, refused or failed
+    void layoutDone(); // a setPicture() has ended: shown, refused or failed (always after it returned)
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
-    ChainPicture m_picture;
+    enum class State { Empty, LayingOut, Shown, TooLarge, Failed };
+    void layoutFinished(QThread *thread, graph::LayoutResult result, const QList<graph::LayoutBox> &boxes,
+        const QList<graph::LayoutArrow> &arrows);
+    bool keepsLayout(const QList<graph::LayoutBox> &boxes, const QList<graph::LayoutArrow> &arrows) const;
+    void dropRunning();
+    void showState(State state, const QString &reason = QString());
+    void rebuildScene();
+    void restyleBox(const QString &good);
+    void select(const QString &good, bool byUser);
+    void walk(int key);
+    void setZoom(qreal zoom, QPointF anchor);
+    QString goodAt(QPoint pos) const;
+    void updateDescription();
+    void finishLater();
+
+    ChainPicture m_picture; // the newest picture asked for
+    ChainPicture m_shown; // the picture the scene shows: laid out, or its texts in the old layout
+    State m_state = State::Empty;
+    QString m_reason;
+    // The layout shown and what it was laid out with: the sizes measured then are the slots
+    // newer texts must fit into to keep it.
+    graph::ChainLayout m_layout;
+    QList<graph::LayoutBox> m_laidBoxes;
+    QList<graph::LayoutArrow> m_laidArrows;
+    bool m_laidOut = false;
+    std::unique_ptr<ChainDrawing> m_drawing; // the scene's items of each good
+    QGraphicsScene *m_scene = nullptr;
+    QString m_selected;
+    qreal m_zoom = 1.0;
+    bool m_fitWhenShown = false; // fitted while hidden: fitted again once it has its size
+    QThread *m_running = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    QFrame *m_message = nullptr;
+    QLabel *m_messageText = nullptr;
+    QPushButton *m_showTable = nullptr;
 };
