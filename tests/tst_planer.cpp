@@ -356,6 +356,7 @@ std::function<void(QWidget *)> savingPicture(
             files->reject();
             return;
         }
+        Q_EMIT filters->textActivated(filter);
         files->setDirectory(folder);
         edit->setText(name);
         static_cast<QDialog *>(files)->accept();
@@ -1217,7 +1218,9 @@ private Q_SLOTS:
                  form()->btnBildKleiner, form()->btnBildGroesser, form()->btnBildSpeichern, form()->gvKette }) {
             // Past the tab bar's own scroll buttons, which take no focus by Tab.
             walked = walked->nextInFocusChain();
-            while (walked != next && (!(walked->focusPolicy() & Qt::TabFocus) || walked->parentWidget() == tabs))
+            while (walked != next
+                && (!(walked->focusPolicy() & Qt::TabFocus) || walked->parentWidget() == tabs
+                    || form()->gvKette->isAncestorOf(walked)))
                 walked = walked->nextInFocusChain();
             QCOMPARE(walked, next);
         }
