@@ -4,6 +4,7 @@
 // screenshots <program folder> <output folder> [style]
 #include "app/velmarrozedide.h"
 #include "forms/chainmodel.h"
+#include "forms/chainview.h"
 #include "forms/main.h"
 #include "forms/pagebuff.h"
 #include "forms/pagekette.h"
@@ -143,6 +144,14 @@ int main(int argc, char *argv[])
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         saved += frmPlaner->grab().save(stem + QStringLiteral("-planer.png"));
+        // The same chain as a picture, laid out beside the window, the whole of it in sight.
+        frmPlaner->showPictureTab(true);
+        while (frmPlaner->form()->gvKette->isLayingOut())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        frmPlaner->form()->gvKette->fitToView();
+        QApplication::processEvents();
+        saved += frmPlaner->grab().save(stem + QStringLiteral("-planer-bild.png"));
+        frmPlaner->showPictureTab(false);
         frmPlaner->setTargets({ { QStringLiteral("Werkzeug"), QStringLiteral("100") } }, false);
         page3->btnKetteBerechnen->click();
         while (frmMain->chainModel()->isBusy())
