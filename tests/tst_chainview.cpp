@@ -9,6 +9,7 @@
 #include "styles/styles.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -272,6 +273,7 @@ void TestChainView::newGoodLaysOutAgain()
 void TestChainView::longerTextLaysOutAgain()
 {
     QVERIFY(show(line()));
+    const qreal width = m_view->boxRect(QStringLiteral("Eisen")).width();
     ChainPicture longer = line();
     longer.boxes[1].lines.append(QStringLiteral("Buff 2× bis Montag, 14:00 Uhr, danach ohne"));
     longer.arrows[0].label = QStringLiteral("1.234.567.890 /h");
@@ -280,7 +282,7 @@ void TestChainView::longerTextLaysOutAgain()
     QVERIFY(m_view->isLayingOut());
     QSignalSpy done(m_view.get(), &TChainView::layoutDone);
     QVERIFY(done.wait(20000));
-    QVERIFY(m_view->boxRect(QStringLiteral("Eisen")).width() > 200);
+    QVERIFY(m_view->boxRect(QStringLiteral("Eisen")).width() > width);
 }
 
 void TestChainView::emptyPicture()
@@ -319,6 +321,10 @@ void TestChainView::clickSelects()
     QCOMPARE(selected.first().first().toString(), QStringLiteral("Nagel"));
     QCOMPARE(m_view->selectedGood(), QStringLiteral("Nagel"));
     QVERIFY(m_view->hasFocus());
+    // Its tooltip says what the box stands for.
+    const QGraphicsItem *item = m_view->itemAt(m_view->mapFromScene(rect.center()));
+    QVERIFY(item);
+    QCOMPARE(item->topLevelItem()->toolTip(), branching().boxes.at(2).description);
 
     // On the background nothing is picked.
     const QPointF outside = m_view->sceneRect().topLeft() + QPointF(2, 2);
@@ -359,8 +365,8 @@ void TestChainView::keysWalk_data()
         << line() << QStringLiteral("Erz") << int(Qt::Key_Right) << QStringLiteral("Eisen");
     QTest::newRow("links zum Lieferanten")
         << line() << QStringLiteral("Werkzeug") << int(Qt::Key_Left) << QStringLiteral("Eisen");
-    QTest::newRow("rechts am Ende bleibt") << line() << QStringLiteral("Werkzeug") << int(Qt::Key_Right)
-                                           << QStringLiteral("Werkzeug");
+    QTest::newRow("rechts am Ende bleibt")
+        << line() << QStringLiteral("Werkzeug") << int(Qt::Key_Right) << QStringLiteral("Werkzeug");
     QTest::newRow("Schleife rechts zurück zum Proviant")
         << loop() << QStringLiteral("Wasser") << int(Qt::Key_Right) << QStringLiteral("Proviant");
     QTest::newRow("Schleife links vom Proviant zum Wasser")
@@ -389,9 +395,12 @@ void TestChainView::keyStepTellsScreenReader()
 {
     QVERIFY(show(branching()));
     m_view->setFocus();
+    // What the accessibility layer gives a screen reader.
+    const auto spoken
+        = [this] { return QAccessible::queryAccessibleInterface(m_view.get())->text(QAccessible::Description); };
     QTest::keyClick(m_view.get(), Qt::Key_Home);
     const QString first = m_view->selectedGood();
-    QVERIFY(m_view->accessibleDescription().startsWith(QStringLiteral("%1, hergestellt in").arg(first)));
+    QVERIFY(spoken().startsWith(QStringLiteral("%1, hergestellt in").arg(first)));
 
     // Up and down walk the boxes of one column: the raw material and the stock on the first.
     QVERIFY(first == QStringLiteral("Erz") || first == QStringLiteral("Holz"));
@@ -399,8 +408,8 @@ void TestChainView::keyStepTellsScreenReader()
     const bool otherBelow = m_view->boxRect(other).center().y() > m_view->boxRect(first).center().y();
     QTest::keyClick(m_view.get(), otherBelow ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(m_view->selectedGood(), other);
-    QVERIFY(m_view->accessibleDescription().startsWith(QStringLiteral("%1, hergestellt in").arg(other)));
-    QVERIFY(m_view->accessibleDescription().contains(branching().description));
+    QVERIFY(spoken().startsWith(QStringLiteral("%1, hergestellt in").arg(other)));
+    QVERIFY(spoken().contains(branching().description));
 }
 
 void TestChainView::zoomKeys_data()

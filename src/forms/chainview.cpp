@@ -366,11 +366,7 @@ void TChainView::setPicture(ChainPicture picture)
     m_picture = std::move(picture);
     dropRunning();
     if (m_picture.boxes.isEmpty()) {
-        m_shown = {};
-        m_layout = {};
-        m_laidBoxes.clear();
-        m_laidArrows.clear();
-        m_laidOut = false;
+        forgetLayout();
         rebuildScene();
         showState(State::Empty);
         finishLater();
@@ -429,11 +425,7 @@ void TChainView::layoutFinished(QThread *thread, graph::LayoutResult result, con
         return;
     }
     if (result.outcome != Outcome::Done) {
-        m_shown = {};
-        m_layout = {};
-        m_laidBoxes.clear();
-        m_laidArrows.clear();
-        m_laidOut = false;
+        forgetLayout();
         rebuildScene();
         showState(result.outcome == Outcome::TooLarge ? State::TooLarge : State::Failed, result.reason);
         Q_EMIT layoutDone();
@@ -493,6 +485,15 @@ bool TChainView::keepsLayout(const QList<graph::LayoutBox> &boxes, const QList<g
     return seenBoxes.size() == kinds.size() && seenArrows.size() == labels.size();
 }
 
+void TChainView::forgetLayout()
+{
+    m_shown = {};
+    m_layout = {};
+    m_laidBoxes.clear();
+    m_laidArrows.clear();
+    m_laidOut = false;
+}
+
 void TChainView::dropRunning()
 {
     if (!m_running)
@@ -518,11 +519,7 @@ void TChainView::clear()
 {
     dropRunning();
     m_picture = {};
-    m_shown = {};
-    m_layout = {};
-    m_laidBoxes.clear();
-    m_laidArrows.clear();
-    m_laidOut = false;
+    forgetLayout();
     m_selected.clear();
     rebuildScene();
     showState(State::Empty);

@@ -101,6 +101,7 @@ private:
         const QList<graph::LayoutArrow> &arrows);
     bool keepsLayout(const QList<graph::LayoutBox> &boxes, const QList<graph::LayoutArrow> &arrows) const;
     void dropRunning();
+    void forgetLayout();
     void showState(State state, const QString &reason = QString());
     void rebuildScene();
     void restyleBox(const QString &good);
