@@ -1160,6 +1160,29 @@ private Q_SLOTS:
         QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanTabelle);
     }
 
+    void escapeCancelsTheLayout()
+    {
+        Program program;
+        QVERIFY(start(program, QByteArray(kLoopRows) + longLine(250)));
+        QVERIFY(openPlanner());
+        QVERIFY(QTest::qWaitForWindowActive(planner()));
+        QVERIFY(addTarget(QStringLiteral("Glied 0"), QStringLiteral("5")));
+        QVERIFY(compute().isEmpty());
+        form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanBild);
+        QVERIFY(view()->isLayingOut());
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QVERIFY(!view()->isLayingOut());
+        QVERIFY(!view()->hasPicture());
+        QVERIFY(view()->picture().boxes.isEmpty());
+        QVERIFY(!form()->btnPlanAbbrechen->isVisible());
+        // The table stays, and the picture comes when its tab is shown again.
+        QCOMPARE(table()->rowCount(), 251);
+        QVERIFY(form()->btnBildSpeichern->isEnabled());
+        form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanTabelle);
+        QVERIFY(pictureShown());
+        QCOMPARE(view()->picture().boxes.size(), 251);
+    }
+
     void tabsByKeys()
     {
         Program program;

@@ -292,7 +292,15 @@ void TfrmPlaner::chkPlanProStundeClick(QObject *sender)
 void TfrmPlaner::btnPlanAbbrechenClick(QObject *)
 {
     m_chain->cancel();
-    ui->gvKette->cancelLayout();
+    if (ui->gvKette->isLayingOut()) {
+        // No picture half made, nor an older one standing for the chain shown: it is laid out
+        // anew when its tab is next shown, or for saving.
+        ui->gvKette->cancelLayout();
+        ui->gvKette->clear();
+        m_pictureStale = true;
+        showBusy();
+        enablePictureSaving();
+    }
 }
 
 void TfrmPlaner::btnPlanKopierenClick(QObject *)
