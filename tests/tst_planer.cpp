@@ -890,6 +890,12 @@ private Q_SLOTS:
             QVERIFY2(bretter->description.contains(cell(QStringLiteral("Bretter"), column)),
                 qPrintable(bretter->description));
         QVERIFY2(werkzeug->description.contains(QStringLiteral("Ziel")), qPrintable(werkzeug->description));
+        if (!perHour) {
+            QCOMPARE(boxOf(picture, QStringLiteral("Proviant"))->description,
+                QStringLiteral("Proviant: Proviantlager × 1, Stufe 1, kein Buff, Bedarf 2, 1 Zyklus, produziert 4, "
+                               "Laufzeit 5 Minuten, für Brunnen 2."));
+            QCOMPARE(mehl->description, QStringLiteral("Mehl: Rohstoff, Bedarf 6, für Bäckerei 6."));
+        }
         QVERIFY2(picture.description.startsWith(QStringLiteral("9 Waren, %1 Pfeile").arg(picture.arrows.size())),
             qPrintable(picture.description));
 

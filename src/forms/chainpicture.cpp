@@ -90,13 +90,16 @@ ChainPicture chainPictureOf(const TChainModel &model)
             const QString time = cell(TChainModel::Laufzeit);
             if (perHour) {
                 if (!cycles.isEmpty())
-                    facts << cycles + QStringLiteral(" Zyklen pro Stunde");
+                    facts << cycles
+                            + (cycles == QLatin1String("1") ? QStringLiteral(" Zyklus") : QStringLiteral(" Zyklen"))
+                            + QStringLiteral(" pro Stunde");
                 if (!produced.isEmpty())
                     facts << QStringLiteral("Leistung ") + produced + QStringLiteral(" pro Stunde");
                 if (!time.isEmpty())
                     facts << QStringLiteral("Auslastung ") + time;
             } else {
-                facts << cycles + QStringLiteral(" Zyklen") << QStringLiteral("produziert ") + produced;
+                facts << cycles + (cycles == QLatin1String("1") ? QStringLiteral(" Zyklus") : QStringLiteral(" Zyklen"))
+                      << QStringLiteral("produziert ") + produced;
                 facts << (time.isEmpty() ? QStringLiteral("Laufzeit unbekannt") : QStringLiteral("Laufzeit ") + time);
             }
         }
