@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -1101,6 +1102,15 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo::exists(path), qPrintable(QDir(folder).entryList(QDir::Files).join(u'|')));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
         QVERIFY(readBytes(path).startsWith(magic));
+        // A PNG in the current style's colours or light for printing: the style of the test is
+        // the dark "Carbon".
+        if (magic.startsWith("\x89PNG")) {
+            const QImage image(path);
+            QVERIFY(!image.isNull());
+            const bool light = filter.contains(QStringLiteral("hell"));
+            QVERIFY2(light ? image.pixelColor(0, 0).lightness() > 200 : image.pixelColor(0, 0).lightness() < 100,
+                qPrintable(image.pixelColor(0, 0).name()));
+        }
         QVERIFY(form()->sbPlaner->currentMessage().contains(QStringLiteral("Bild gespeichert")));
         // The next time the dialog opens in the folder used last, from the button.
         {
