@@ -1214,6 +1214,12 @@ private Q_SLOTS:
         QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanTabelle);
         QTest::keyClick(planner(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(form()->tabPlanAnsicht->currentWidget(), form()->tabPlanBild);
+        // The caption's key leads to the chain in the form shown.
+        QTest::keyClick(planner(), Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), form()->gvKette);
+        QTest::keyClick(planner(), Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(planner(), Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), form()->tvPlanKette);
     }
 
     void labelledForScreenReaders()

@@ -155,6 +155,8 @@ TfrmPlaner::TfrmPlaner(TdmMain *data, TChainModel *chain, QWidget *parent)
     // The picture: made when its tab comes into sight; a box and a row chosen follow each other.
     TChainView *view = ui->gvKette;
     connect(ui->tabPlanAnsicht, &QTabWidget::currentChanged, this, [this] {
+        // The caption "Produktionskette" leads to the chain in the form shown.
+        ui->lblPlanKette->setBuddy(pictureTabShown() ? static_cast<QWidget *>(ui->gvKette) : ui->tvPlanKette);
         if (m_pictureStale && pictureShown())
             updatePicture();
     });
