@@ -146,6 +146,7 @@ private Q_SLOTS:
     void cancelKeepsOldPicture();
     void destroyedWhileLayingOut();
     void tooLarge();
+    void failedShowsReason();
 
     void savePicture_data();
     void savePicture();
@@ -573,6 +574,32 @@ void TestChainView::tooLarge()
     // A picture of a size that helps takes the message away.
     QVERIFY(show(line()));
     QVERIFY(!text->isVisible());
+}
+
+void TestChainView::failedShowsReason()
+{
+    QVERIFY(show(line()));
+    // An arrow from a good without a box cannot be laid out.
+    ChainPicture broken = line();
+    broken.arrows.append(arrow("Gold", "Eisen"));
+    QSignalSpy done(m_view.get(), &TChainView::layoutDone);
+    m_view->setPicture(broken);
+    QVERIFY(done.wait(20000));
+    QVERIFY(!m_view->hasPicture());
+    QVERIFY(m_view->boxRect(QStringLiteral("Eisen")).isEmpty());
+    QVERIFY(!m_view->stateText().isEmpty());
+    QVERIFY(m_view->stateText() != QStringLiteral("Bild wird angeordnet…"));
+    auto *text = m_view->findChild<QLabel *>();
+    QVERIFY(text && text->isVisible());
+    QCOMPARE(text->text(), m_view->stateText());
+    for (QAbstractButton *button : m_view->findChildren<QAbstractButton *>())
+        QVERIFY(!button->isVisible());
+    // Nothing to save.
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!m_view->savePicture(
+        QDir(dir.path()).filePath(QStringLiteral("Kette.png")), TChainView::Look::Current, &error));
+    QVERIFY(error.startsWith(QStringLiteral("Das Bild konnte nicht gespeichert werden: ")));
 }
 
 void TestChainView::savePicture_data()
