@@ -107,7 +107,7 @@ void DeepChain(benchmark::State &state)
 {
     layOut(state, pictureOf(generatedChain(int(state.range(0)), 10)));
 }
-BENCHMARK(DeepChain)->Arg(50)->ArgName("goods")->Unit(benchmark::kMillisecond);
+BENCHMARK(DeepChain)->Arg(50)->Arg(100)->Arg(200)->Arg(250)->ArgName("goods")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
