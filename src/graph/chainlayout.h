@@ -63,8 +63,8 @@ struct LayoutOptions {
     // Beyond this many ranks crossed by the arrows (an arrow crosses every rank between its
     // two boxes, and its label takes one) the layout is refused as well: a chain that deep is
     // a picture many screens wide, and dot's time grows with the crossings faster than with
-    // the boxes, from seconds to minutes.
-    qint64 maxRankCrossings = 25000;
+    // the boxes: tens of seconds for a chain 250 levels deep.
+    qint64 maxRankCrossings = 15000;
     // Box and label sizes are rounded up to this step before the layout, so that figures that
     // grow or shrink a little move nothing.
     qreal grid = 24;
