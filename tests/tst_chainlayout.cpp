@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using graph::BoxKind;
@@ -257,6 +258,14 @@ void TestChainLayout::arrowsCrossNoBox_data()
 {
     everyGoodPlaced_data();
     QTest::newRow("lange Pfeile") << branchedChain(40) << -1;
+    Chain plain = branchedChain(40);
+    for (LayoutArrow &given : plain.arrows)
+        given.labelSize = {};
+    QTest::newRow("lange Pfeile ohne Zahlen") << plain << -1;
+    Chain line = longChain(5);
+    for (LayoutArrow &given : line.arrows)
+        given.labelSize = {};
+    QTest::newRow("Linie ohne Zahlen") << line << 0;
     QTest::newRow("lange Kette") << longChain(30) << 0;
 }
 
@@ -471,7 +480,7 @@ void TestChainLayout::cancelledWhileAnotherRuns()
 {
     // A large layout on a worker thread; a second one, waiting for it, is cancelled meanwhile
     // and gives nothing, while the first one finishes.
-    const Chain large = longChain(150);
+    const Chain large = deepChain(60);
     const Chain small = longChain(3);
     std::atomic_bool started = false;
     LayoutResult first;
@@ -481,6 +490,10 @@ void TestChainLayout::cancelledWhileAnotherRuns()
     });
     while (!started)
         std::this_thread::yield();
+    // The second one must come while the first one is laid out: the first one's preparation
+    // takes microseconds before it holds the layout, its layout by dot a tenth of a second and
+    // more. Started at once, the second one could come first and be done before the cancel.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::atomic_bool cancel = false;
     LayoutResult second;
     std::thread waiting([&] { second = layoutChain(small.boxes, small.arrows, &cancel); });

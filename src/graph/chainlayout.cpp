@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 // Graphviz's headers define macros (MIN, MAX, ROUND, ...) that Qt's must not see.
@@ -199,8 +200,8 @@ public:
                 acrossCandidates.append(ND_coord(hidden).x - ND_coord(box).y);
             }
         }
-        // Columns of hidden nodes alone: from the offset, or else halfway between their
-        // neighbours.
+        // Columns of hidden nodes alone: from the offset, or else spread evenly between the
+        // nearest columns of boxes on either side.
         const bool along = !alongCandidates.isEmpty();
         const qreal alongOffset = along ? mostCommon(alongCandidates) : 0;
         for (auto column = columns.begin(); column != columns.end(); ++column) {
@@ -209,11 +210,27 @@ public:
             const rank_t &nodes = GD_rank(graph)[column.key()];
             if (along && nodes.n > 0) {
                 column->x = flip({ alongOffset - ND_coord(nodes.v[0]).y, 0 }).x();
-            } else {
-                const auto before = columns.constFind(column.key() - 1);
-                const auto after = columns.constFind(column.key() + 1);
-                if (before != columns.constEnd() && after != columns.constEnd())
-                    column->x = (before->x + before->half + after->x - after->half) / 2;
+                continue;
+            }
+            constexpr qreal step = 24;
+            std::optional<std::pair<int, qreal>> before; // a rank and its edge towards this one
+            std::optional<std::pair<int, qreal>> after;
+            for (int rank = column.key() - 1; rank >= GD_minrank(graph) && !before; --rank) {
+                if (const Column other = columns.value(rank); other.boxes)
+                    before = { rank, other.x + other.half };
+            }
+            for (int rank = column.key() + 1; rank <= GD_maxrank(graph) && !after; ++rank) {
+                if (const Column other = columns.value(rank); other.boxes)
+                    after = { rank, other.x - other.half };
+            }
+            if (before && after) {
+                column->x = before->second
+                    + (after->second - before->second) * (column.key() - before->first)
+                        / (after->first - before->first);
+            } else if (before) {
+                column->x = before->second + step * (column.key() - before->first);
+            } else if (after) {
+                column->x = after->second - step * (after->first - column.key());
             }
         }
         const qreal acrossOffset = acrossCandidates.isEmpty() ? 0 : mostCommon(acrossCandidates);
