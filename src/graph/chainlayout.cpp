@@ -165,8 +165,9 @@ public:
         // dot lays out top to bottom and turns the picture for left to right afterwards, but
         // only the nodes of the graph: the hidden ones keep the coordinates from before, which
         // differ from the turned ones by one offset each way. Along the ranks the offset shows
-        // on any rank that holds both kinds; across them, where a chain leaves a box straight,
-        // as most do.
+        // on any rank that holds both kinds; across them, where a chain leaves or enters a box
+        // straight, as many do: the most common difference there. Should it be off, a hidden
+        // node is still kept between the boxes beside it.
         if (!GD_rank(graph))
             return; // nothing laid out
         QList<qreal> alongCandidates;
