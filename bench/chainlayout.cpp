@@ -5,7 +5,9 @@
 //   the level above, which closes a loop.
 // - DeepChain: the generated chain of the chain benchmarks, loops of ten goods each feeding the
 //   next, with 50 raw materials: as deep as it is large, and every raw material feeds goods on
-//   every level, so its arrows run across the whole picture. The worst case for dot.
+//   every level, so its arrows run across the whole picture. The worst case for dot: up to 120
+//   goods it is laid out; from 150 on its arrows cross more ranks than the layout takes on, and
+//   TooDeepChain measures how soon it says so.
 // Every box and every arrow has a text of a usual size.
 
 #include "graph/chainlayout.h"
@@ -107,7 +109,21 @@ void DeepChain(benchmark::State &state)
 {
     layOut(state, pictureOf(generatedChain(int(state.range(0)), 10)));
 }
-BENCHMARK(DeepChain)->Arg(50)->ArgName("goods")->Unit(benchmark::kMillisecond);
+BENCHMARK(DeepChain)->Arg(50)->Arg(100)->Arg(120)->ArgName("goods")->Unit(benchmark::kMillisecond);
+
+void TooDeepChain(benchmark::State &state)
+{
+    const Picture picture = pictureOf(generatedChain(int(state.range(0)), 10));
+    for (auto _ : state) {
+        const graph::LayoutResult result = graph::layoutChain(picture.boxes, picture.arrows);
+        if (result.outcome != graph::LayoutResult::Outcome::TooLarge) {
+            state.SkipWithError("laid out");
+            break;
+        }
+        benchmark::DoNotOptimize(result.reason.constData());
+    }
+}
+BENCHMARK(TooDeepChain)->Arg(150)->Arg(200)->ArgName("goods")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

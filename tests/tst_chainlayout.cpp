@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using graph::BoxKind;
@@ -85,6 +86,45 @@ Chain longChain(int goods)
     return chain;
 }
 
+// A line of goods, each made from the next and from the one raw material: the raw material's
+// arrows reach across the whole chain.
+Chain deepChain(int goods)
+{
+    Chain chain = longChain(goods);
+    for (int i = 0; i + 1 < goods; ++i)
+        chain.arrows.append({ QStringLiteral("Erz"), QStringLiteral("Gut %1").arg(i), labelText });
+    return chain;
+}
+
+// A generated chain whose arrows span many ranks: good i is made from the next good and from
+// one a few levels further on or a raw material, as in a game's chains.
+Chain branchedChain(int goods)
+{
+    Chain chain;
+    const auto good = [](int i) { return QStringLiteral("Gut %1").arg(i); };
+    const auto raw = [](int i) { return QStringLiteral("Rohstoff %1").arg(i); };
+    for (int i = 0; i < goods; ++i) {
+        chain.boxes.append({ good(i), boxText, i == 0 ? BoxKind::Target : BoxKind::Produced });
+        chain.arrows.append({ i + 1 < goods ? good(i + 1) : raw(0), good(i), labelText });
+        const int further = i + 2 + i % 7;
+        chain.arrows.append({ i % 3 == 0 || further >= goods ? raw(i % 5) : good(further), good(i), labelText });
+    }
+    for (int i = 0; i < 5; ++i)
+        chain.boxes.append({ raw(i), boxText, BoxKind::Raw });
+    return chain;
+}
+
+// The point of a cubic piece at t.
+QPointF pointOf(const QList<QPointF> &spline, qsizetype piece, qreal t)
+{
+    const QPointF &a = spline[3 * piece];
+    const QPointF &b = spline[3 * piece + 1];
+    const QPointF &c = spline[3 * piece + 2];
+    const QPointF &d = spline[3 * piece + 3];
+    const qreal u = 1 - t;
+    return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Chain)
@@ -97,6 +137,8 @@ private Q_SLOTS:
     void everyGoodPlaced();
     void everyArrowFromSourceToTarget_data() { everyGoodPlaced_data(); }
     void everyArrowFromSourceToTarget();
+    void arrowsCrossNoBox_data();
+    void arrowsCrossNoBox();
     void ranksFromRawToTarget_data() { everyGoodPlaced_data(); }
     void ranksFromRawToTarget();
     void sameBoxesAfterNewFigures_data() { everyGoodPlaced_data(); }
@@ -107,6 +149,8 @@ private Q_SLOTS:
     void emptyChain();
     void tooLarge_data();
     void tooLarge();
+    void tooDeep_data();
+    void tooDeep();
     void cancelled();
     void cancelledWhileAnotherRuns();
     void fromSeveralThreads();
@@ -207,6 +251,44 @@ void TestChainLayout::everyArrowFromSourceToTarget()
         QVERIFY2(std::any_of(
                      placed.spline.begin(), placed.spline.end(), [&](QPointF point) { return around.contains(point); }),
             qPrintable(name));
+    }
+}
+
+void TestChainLayout::arrowsCrossNoBox_data()
+{
+    everyGoodPlaced_data();
+    QTest::newRow("lange Pfeile") << branchedChain(40) << -1;
+    Chain plain = branchedChain(40);
+    for (LayoutArrow &given : plain.arrows)
+        given.labelSize = {};
+    QTest::newRow("lange Pfeile ohne Zahlen") << plain << -1;
+    Chain line = longChain(5);
+    for (LayoutArrow &given : line.arrows)
+        given.labelSize = {};
+    QTest::newRow("Linie ohne Zahlen") << line << 0;
+    QTest::newRow("lange Kette") << longChain(30) << 0;
+}
+
+void TestChainLayout::arrowsCrossNoBox()
+{
+    // Every arrow runs outside every box: it touches its own two only at their edges.
+    QFETCH(Chain, chain);
+    const LayoutResult result = laidOut(chain);
+    QCOMPARE(result.outcome, Outcome::Done);
+    const ChainLayout &layout = result.layout;
+    for (const graph::PlacedArrow &placed : layout.arrows) {
+        const QString name = placed.from + QStringLiteral(" → ") + placed.to;
+        for (const QPointF &point : placed.spline)
+            QVERIFY2(layout.bounds.adjusted(-1, -1, 1, 1).contains(point), qPrintable(name));
+        for (qsizetype piece = 0; 3 * piece + 3 < placed.spline.size(); ++piece) {
+            for (int step = 0; step <= 16; ++step) {
+                const QPointF point = pointOf(placed.spline, piece, step / 16.0);
+                for (const graph::PlacedBox &box : layout.boxes) {
+                    QVERIFY2(!box.rect.adjusted(1, 1, -1, -1).contains(point),
+                        qPrintable(name + QStringLiteral(" through ") + box.id));
+                }
+            }
+        }
     }
 }
 
@@ -351,6 +433,36 @@ void TestChainLayout::tooLarge()
             .arg(options.maxBoxes + 1));
 }
 
+void TestChainLayout::tooDeep_data()
+{
+    QTest::addColumn<int>("goods");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("20 Stufen") << 20 << false;
+    QTest::newRow("200 Stufen") << 200 << true;
+}
+
+void TestChainLayout::tooDeep()
+{
+    // Within the number of boxes allowed, a chain whose arrows reach across too many ranks
+    // is refused before dot starts on it.
+    QFETCH(int, goods);
+    QFETCH(bool, refused);
+    const Chain chain = deepChain(goods);
+    const LayoutResult result = laidOut(chain);
+    if (!refused) {
+        QCOMPARE(result.outcome, Outcome::Done);
+        QCOMPARE(result.layout.boxes.size(), chain.boxes.size());
+        return;
+    }
+    QCOMPARE(result.outcome, Outcome::TooLarge);
+    QVERIFY(result.layout.boxes.isEmpty());
+    QCOMPARE(result.reason,
+        QStringLiteral("Die Kette hat %1 Güter auf %2 Stufen. So tief gestaffelt hilft ein Bild nicht mehr weiter; "
+                       "die Tabelle zeigt alles.")
+            .arg(chain.boxes.size())
+            .arg(goods + 1));
+}
+
 void TestChainLayout::cancelled()
 {
     const Chain chain = longChain(3);
@@ -368,7 +480,7 @@ void TestChainLayout::cancelledWhileAnotherRuns()
 {
     // A large layout on a worker thread; a second one, waiting for it, is cancelled meanwhile
     // and gives nothing, while the first one finishes.
-    const Chain large = longChain(150);
+    const Chain large = deepChain(60);
     const Chain small = longChain(3);
     std::atomic_bool started = false;
     LayoutResult first;
@@ -378,6 +490,10 @@ void TestChainLayout::cancelledWhileAnotherRuns()
     });
     while (!started)
         std::this_thread::yield();
+    // The second one must come while the first one is laid out: the first one's preparation
+    // takes microseconds before it holds the layout, its layout by dot a tenth of a second and
+    // more. Started at once, the second one could come first and be done before the cancel.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::atomic_bool cancel = false;
     LayoutResult second;
     std::thread waiting([&] { second = layoutChain(small.boxes, small.arrows, &cancel); });

@@ -60,6 +60,11 @@ struct ChainLayout {
 struct LayoutOptions {
     // Beyond this many boxes the layout is refused: such a picture no longer helps.
     qsizetype maxBoxes = 300;
+    // Beyond this many ranks crossed by the arrows (an arrow crosses every rank between its
+    // two boxes, and its label takes one) the layout is refused as well: a chain that deep is
+    // a picture many screens wide, and dot's time grows with the crossings faster than with
+    // the boxes: tens of seconds for a chain 250 levels deep.
+    qint64 maxRankCrossings = 15000;
     // Box and label sizes are rounded up to this step before the layout, so that figures that
     // grow or shrink a little move nothing.
     qreal grid = 24;
@@ -69,7 +74,7 @@ struct LayoutResult {
     enum class Outcome {
         Done,
         Cancelled, // the cancel flag was set: nothing laid out is kept
-        TooLarge, // more boxes than the options allow; reason says so
+        TooLarge, // more boxes or a deeper chain than the options allow; reason says so
         Failed, // the input or Graphviz failed; reason says what
     };
     Outcome outcome = Outcome::Failed;
