@@ -130,6 +130,9 @@ private Q_SLOTS:
     void accessibleName();
 
     void clickSelects();
+    void clickAnywhereOnABoxSelectsIt_data();
+    void clickAnywhereOnABoxSelectsIt();
+    void tabSelectsTheFirstBox();
     void selectGoodWithoutSignal();
     void keysWalk_data();
     void keysWalk();
@@ -140,6 +143,8 @@ private Q_SLOTS:
     void zoomLimits();
     void wheelZoomsUnderMouse();
     void fitToView();
+    void fittedStaysFittedWhenResized();
+    void fitsAPictureBeyondTheLeastZoom();
     void zoomKeptAfterRelayout();
 
     void newerPictureSupersedes();
@@ -334,6 +339,51 @@ void TestChainView::clickSelects()
     QCOMPARE(m_view->selectedGood(), QStringLiteral("Nagel"));
 }
 
+void TestChainView::clickAnywhereOnABoxSelectsIt_data()
+{
+    QTest::addColumn<ChainPicture>("picture");
+    QTest::newRow("Schleife") << loop();
+    QTest::newRow("zwei Ziele") << twoTargets();
+    QTest::newRow("verzweigt") << branching();
+}
+
+void TestChainView::clickAnywhereOnABoxSelectsIt()
+{
+    // The arrows are drawn above the boxes, and the curve of an arrow back round a loop
+    // encloses boxes: a click anywhere on a box still finds it.
+    QFETCH(ChainPicture, picture);
+    QVERIFY(show(picture));
+    for (const ChainPictureBox &box : std::as_const(picture.boxes)) {
+        const QRectF rect = m_view->boxRect(box.good).adjusted(4, 4, -4, -4);
+        for (int x = 0; x <= 4; ++x) {
+            for (int y = 0; y <= 2; ++y) {
+                const QPointF at(rect.left() + rect.width() * x / 4, rect.top() + rect.height() * y / 2);
+                m_view->selectGood(QString());
+                QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->mapFromScene(at));
+                QVERIFY2(m_view->selectedGood() == box.good,
+                    qPrintable(
+                        QStringLiteral("%1 at %2,%3: %4").arg(box.good).arg(x).arg(y).arg(m_view->selectedGood())));
+            }
+        }
+    }
+}
+
+void TestChainView::tabSelectsTheFirstBox()
+{
+    QVERIFY(show(line()));
+    QSignalSpy selected(m_view.get(), &TChainView::goodSelected);
+    m_view->clearFocus();
+    QVERIFY(m_view->selectedGood().isEmpty());
+    m_view->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(m_view->selectedGood(), QStringLiteral("Erz"));
+    QCOMPARE(selected.count(), 1);
+    // Back again, the choice stays.
+    m_view->selectGood(QStringLiteral("Eisen"));
+    m_view->clearFocus();
+    m_view->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(m_view->selectedGood(), QStringLiteral("Eisen"));
+}
+
 void TestChainView::selectGoodWithoutSignal()
 {
     QVERIFY(show(twoTargets()));
@@ -494,6 +544,41 @@ void TestChainView::fitToView()
     m_view->fitToView();
     QVERIFY(m_view->zoom() < 1.0);
     QVERIFY(inSight());
+}
+
+void TestChainView::fittedStaysFittedWhenResized()
+{
+    QVERIFY(show(twoTargets()));
+    const QRectF whole = m_view->sceneRect();
+    const auto inSight = [this, &whole] {
+        const QRectF seen = m_view->mapToScene(m_view->viewport()->rect()).boundingRect().adjusted(-1, -1, 1, 1);
+        return seen.contains(whole);
+    };
+    // Fitted when laid out, and still when the view shrinks afterwards (as when the line
+    // under it grows with the result).
+    m_view->resize(m_view->width() / 2, m_view->height() / 2);
+    QVERIFY(inSight());
+    // Once zoomed by the player, the zoom is theirs.
+    m_view->zoomIn();
+    const qreal zoomed = m_view->zoom();
+    m_view->resize(m_view->width() * 2, m_view->height());
+    QCOMPARE(m_view->zoom(), zoomed);
+}
+
+void TestChainView::fitsAPictureBeyondTheLeastZoom()
+{
+    QVERIFY(show(longChain(300)));
+    m_view->resize(400, 300);
+    m_view->fitToView();
+    QVERIFY(m_view->zoom() < 0.1);
+    const QRectF seen = m_view->mapToScene(m_view->viewport()->rect()).boundingRect().adjusted(-1, -1, 1, 1);
+    QVERIFY(seen.contains(m_view->sceneRect()));
+    // Zooming out from there keeps it; zooming in starts from it.
+    const qreal fitted = m_view->zoom();
+    m_view->zoomOut();
+    QCOMPARE(m_view->zoom(), fitted);
+    m_view->zoomIn();
+    QVERIFY(m_view->zoom() > fitted);
 }
 
 void TestChainView::zoomKeptAfterRelayout()

@@ -1161,11 +1161,23 @@ private Q_SLOTS:
         QVERIFY(addTarget(QStringLiteral("Glied 0"), QStringLiteral("5")));
         QVERIFY(compute().isEmpty());
         QCOMPARE(table()->rowCount(), 321);
+        // The critical path of 321 goods keeps to three lines, cut in the middle, so that the
+        // chain keeps its room; the tooltip has the line whole.
+        QLabel *sum = form()->lblPlanSumme;
+        QVERIFY(QTest::qWaitFor([sum] { return sum->text().contains(QStringLiteral("Glied 0")); }));
+        QVERIFY(sum->text().contains(QStringLiteral("…")));
+        QVERIFY2(sum->height() <= 3 * sum->fontMetrics().lineSpacing() + 4, qPrintable(QString::number(sum->height())));
+        QVERIFY(sum->toolTip().contains(QStringLiteral("Glied 160")));
+        QVERIFY(form()->tvPlanKette->viewport()->height()
+            > 10 * form()->tvPlanKette->verticalHeader()->defaultSectionSize());
         form()->tabPlanAnsicht->setCurrentWidget(form()->tabPlanBild);
         QVERIFY(QTest::qWaitFor([] { return !view()->isLayingOut(); }, 20000));
         QVERIFY(!view()->hasPicture());
         QVERIFY(!view()->stateText().isEmpty());
         QVERIFY(!form()->btnBildSpeichern->isEnabled());
+        // Nothing to zoom.
+        QVERIFY(!form()->btnBildEinpassen->isEnabled());
+        QVERIFY(!form()->btnBildGroesser->isEnabled());
         QPushButton *toTable = nullptr;
         for (QPushButton *button : view()->findChildren<QPushButton *>()) {
             if (button->text().remove(u'&') == QLatin1String("Tabelle zeigen") && button->isVisible())

@@ -648,10 +648,15 @@ void TChainView::updateDescription()
 
 QString TChainView::goodAt(QPoint pos) const
 {
-    for (QGraphicsItem *item = itemAt(pos); item; item = item->parentItem()) {
-        const QString good = item->data(GoodKey).toString();
-        if (!good.isEmpty())
-            return good;
+    // Every item under the mouse, the topmost first: an arrow drawn above a box, whose curve
+    // encloses part of it, must not hide the box from a click.
+    const QList<QGraphicsItem *> found = items(pos);
+    for (QGraphicsItem *under : found) {
+        for (QGraphicsItem *item = under; item; item = item->parentItem()) {
+            const QString good = item->data(GoodKey).toString();
+            if (!good.isEmpty())
+                return good;
+        }
     }
     return {};
 }
@@ -739,7 +744,9 @@ void TChainView::setZoom(qreal zoom, QPointF anchor)
 {
     // The point of the picture under anchor stays there.
     const QPointF fixed = mapToScene(anchor.toPoint());
-    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    // A picture fitted below the least zoom stays as small as that, but zooms in from there.
+    m_zoom = std::clamp(zoom, std::min(MinZoom, m_zoom), MaxZoom);
+    m_fitted = false;
     setTransform(QTransform::fromScale(m_zoom, m_zoom));
     const QPointF moved = mapFromScene(fixed) - anchor;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(moved.x()));
@@ -755,11 +762,11 @@ void TChainView::fitToView()
     const QSizeF room = QSizeF(viewport()->size()) - QSizeF(2, 2);
     if (whole.isEmpty() || room.isEmpty())
         return;
-    m_zoom
-        = std::clamp(std::min({ room.width() / whole.width(), room.height() / whole.height(), 1.0 }), MinZoom, MaxZoom);
+    // As small as it takes for a picture of 300 goods; the keys' least zoom does not hold here.
+    m_zoom = std::min({ room.width() / whole.width(), room.height() / whole.height(), 1.0 });
     setTransform(QTransform::fromScale(m_zoom, m_zoom));
     centerOn(whole.center());
-    m_fitWhenShown = !isVisible();
+    m_fitted = true;
 }
 
 qreal TChainView::zoom() const
@@ -871,6 +878,11 @@ void TChainView::drawForeground(QPainter *painter, const QRectF &rect)
 void TChainView::focusInEvent(QFocusEvent *event)
 {
     QGraphicsView::focusInEvent(event);
+    // Tabbed into with no box chosen: the first box is, so that the mark shows where the keys
+    // begin and a screen reader says what it is.
+    if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) && m_laidOut
+        && m_selected.isEmpty())
+        walk(Qt::Key_Home);
     viewport()->update();
 }
 
@@ -917,12 +929,7 @@ void TChainView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     showState(m_state, m_reason);
-}
-
-void TChainView::showEvent(QShowEvent *event)
-{
-    QGraphicsView::showEvent(event);
-    if (m_fitWhenShown)
+    if (m_fitted)
         fitToView();
 }
 

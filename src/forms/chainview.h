@@ -92,7 +92,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -126,7 +125,8 @@ private:
     QGraphicsScene *m_scene = nullptr;
     QString m_selected;
     qreal m_zoom = 1.0;
-    bool m_fitWhenShown = false; // fitted while hidden: fitted again once it has its size
+    // Fitted by fitToView() and not zoomed since: fitted again whenever the view changes its size.
+    bool m_fitted = false;
     QThread *m_running = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
     QFrame *m_message = nullptr;

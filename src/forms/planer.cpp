@@ -22,9 +22,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -34,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -98,6 +101,7 @@ TfrmPlaner::TfrmPlaner(TdmMain *data, TChainModel *chain, QWidget *parent)
     ui->tvZiele->horizontalHeader()->resizeSection(0, 220);
     ui->tvZiele->verticalHeader()->setDefaultSectionSize(ui->tvZiele->fontMetrics().height() + 8);
     ui->tvZiele->installEventFilter(this);
+    ui->lblPlanSumme->installEventFilter(this);
 
     m_sorted = new TMarkedChain(this);
     m_sorted->setObjectName(QStringLiteral("KetteSortiert"));
@@ -313,6 +317,8 @@ void TfrmPlaner::btnPlanKopierenClick(QObject *)
 
 bool TfrmPlaner::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->lblPlanSumme && event->type() == QEvent::Resize)
+        fitPlanStatus();
     // In the targets table, while no editor is open: Enter computes, Delete removes the target.
     if (watched == ui->tvZiele && event->type() == QEvent::KeyPress
         && !ui->tvZiele->indexWidget(ui->tvZiele->currentIndex())) {
@@ -361,12 +367,35 @@ void TfrmPlaner::showPlanStatus()
     ui->btnPlanKopieren->setEnabled(m_chain->hasResult());
     fitColumns();
     if (m_busyShown && m_chain->isBusy()) {
-        ui->lblPlanSumme->setText(QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)"));
-        ui->lblPlanSumme->setToolTip(QString());
-        return;
+        m_statusText = QStringLiteral("Die Produktionskette wird berechnet … (Esc bricht ab)");
+        m_statusTip.clear();
+    } else {
+        m_statusText = m_chain->statusLine();
+        m_statusTip = m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : QString();
     }
-    ui->lblPlanSumme->setText(m_chain->statusLine());
-    ui->lblPlanSumme->setToolTip(m_chain->refusal().isEmpty() ? m_chain->skippedDetails() : QString());
+    fitPlanStatus();
+}
+
+void TfrmPlaner::fitPlanStatus()
+{
+    // A critical path of hundreds of goods would take the room of the chain: the line keeps to
+    // three lines, cut in the middle, and its tooltip has it whole.
+    QLabel *label = ui->lblPlanSumme;
+    const int width = label->contentsRect().width();
+    const QFontMetrics metrics(label->font());
+    const int most = 3 * metrics.lineSpacing();
+    const auto height = [&](const QString &text) {
+        return metrics.boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text)
+            .height();
+    };
+    QString shown = m_statusText;
+    for (int room = 3 * width; width > 0 && room > 0 && height(shown) > most; room -= std::max(1, width / 4))
+        shown = metrics.elidedText(m_statusText, Qt::ElideMiddle, room);
+    label->setText(shown);
+    QString tip = m_statusTip;
+    if (shown != m_statusText)
+        tip = tip.isEmpty() ? m_statusText : m_statusText + QStringLiteral("\n\n") + tip;
+    label->setToolTip(tip);
 }
 
 void TfrmPlaner::fitColumns()
@@ -427,6 +456,11 @@ void TfrmPlaner::enablePictureSaving()
         = m_chain->rowCount() > 0 && (m_pictureStale || ui->gvKette->isLayingOut() || ui->gvKette->hasPicture());
     ui->btnBildSpeichern->setEnabled(can);
     ui->mnuBildSpeichern->setEnabled(can);
+    // Zoom and fit only where there is a picture to zoom.
+    const bool shown = ui->gvKette->hasPicture();
+    ui->btnBildEinpassen->setEnabled(shown);
+    ui->btnBildKleiner->setEnabled(shown);
+    ui->btnBildGroesser->setEnabled(shown);
 }
 
 void TfrmPlaner::goodSelected(const QString &good)
@@ -485,10 +519,15 @@ void TfrmPlaner::mnuBildSpeichernClick(QObject *)
         if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
             c = QLatin1Char('-');
     }
-    dialog.selectFile(name + QStringLiteral(".png"));
+    const QString filter = m_pictureFilter.isEmpty() ? filters.constFirst() : m_pictureFilter;
+    const QString suffix = filter.endsWith(QStringLiteral("(*.pdf)")) ? QStringLiteral("pdf") : QStringLiteral("png");
+    dialog.selectNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(name + QLatin1Char('.') + suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    savePictureFile(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+    if (savePictureFile(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()))
+        m_pictureFilter = dialog.selectedNameFilter();
 }
 
 bool TfrmPlaner::savePictureFile(QString path, const QString &filter)

@@ -92,6 +92,7 @@ protected:
 private:
     bool checkTargets();
     void showPlanStatus();
+    void fitPlanStatus();
     void busyChanged(bool busy);
     void fitColumns();
     void fillRecentMenu();
@@ -127,4 +128,9 @@ private:
     bool m_followingPicture = false;
     // The folder a picture was saved to last in this run.
     QString m_pictureFolder;
+    // The type the last picture was saved as in this run; the dialog offers it again.
+    QString m_pictureFilter;
+    // What the line under the chain says, and its tooltip, before it is fitted to its room.
+    QString m_statusText;
+    QString m_statusTip;
 };
