@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -213,9 +214,38 @@ void styleBox(ChainDrawing::Box &box, const Colours &colours, bool selected)
         item->setBrush(text);
 }
 
+// A line of text that, drawn scaled (zoomed, or into a saved picture), is filled as its
+// outline: it then scales exactly as the boxes do in every font engine, where a glyph cache
+// asked for small glyphs at a scale can lose their thin strokes (as under Wine). At 100 % it
+// is drawn as any text, with the font engine's hinting.
+class OutlinedText : public QGraphicsSimpleTextItem {
+public:
+    using QGraphicsSimpleTextItem::QGraphicsSimpleTextItem;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        if (!painter->worldTransform().isScaling()) {
+            QGraphicsSimpleTextItem::paint(painter, option, widget);
+            return;
+        }
+        if (m_outlineText != text() || m_outlineFont != font()) {
+            m_outline = QPainterPath();
+            m_outline.addText(QPointF(0, QFontMetricsF(font()).ascent()), font(), text());
+            m_outlineText = text();
+            m_outlineFont = font();
+        }
+        painter->fillPath(m_outline, brush());
+    }
+
+private:
+    QPainterPath m_outline;
+    QString m_outlineText;
+    QFont m_outlineFont;
+};
+
 QGraphicsSimpleTextItem *addText(QGraphicsItem *parent, const QString &text, const QFont &font, QPointF centreTop)
 {
-    auto *item = new QGraphicsSimpleTextItem(text, parent);
+    auto *item = new OutlinedText(text, parent);
     item->setFont(font);
     item->setPos(centreTop.x() - item->boundingRect().width() / 2, centreTop.y());
     return item;
