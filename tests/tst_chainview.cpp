@@ -616,8 +616,11 @@ void TestChainView::cancelKeepsOldPicture()
     const QRectF before = m_view->boxRect(QStringLiteral("Eisen"));
     m_view->setPicture(longChain(100));
     QVERIFY(m_view->isLayingOut());
+    QSignalSpy done(m_view.get(), &TChainView::layoutDone);
     m_view->cancelLayout();
     QVERIFY(!m_view->isLayingOut());
+    // Whoever waits for the layout (as a save does) hears that it has ended.
+    QVERIFY(done.wait());
     QCOMPARE(m_view->stateText(), QString());
     QVERIFY(m_view->hasPicture());
     QCOMPARE(m_view->boxRect(QStringLiteral("Eisen")), before);

@@ -566,6 +566,8 @@ void TChainView::cancelLayout()
         return;
     dropRunning();
     showState(m_laidOut ? State::Shown : State::Empty);
+    // Whoever waits for the layout learns that it has ended.
+    finishLater();
 }
 
 QString TChainView::stateText() const

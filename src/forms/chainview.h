@@ -82,7 +82,7 @@ public:
 Q_SIGNALS:
     void goodSelected(const QString &good); // the player clicked a box or walked to it by keys
     void tableRequested(); // "Tabelle zeigen" of the too-large message
-    void layoutDone(); // a setPicture() has ended: shown, refused or failed (always after it returned)
+    void layoutDone(); // a setPicture() has ended: shown, refused, failed or cancelled (always after it returned)
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -548,7 +548,9 @@ bool TfrmPlaner::savePictureFile(QString path, const QString &filter)
         waiting.exec();
     }
     if (!view->hasPicture()) {
-        guard::showFailure(failed, view->stateText());
+        // A layout cancelled while the save waited for it is no failure to tell.
+        if (!view->stateText().isEmpty())
+            guard::showFailure(failed, view->stateText());
         return false;
     }
     QString error;
